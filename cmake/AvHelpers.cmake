@@ -1,0 +1,52 @@
+# Shared build helpers: warnings, sanitizers, library kinds, tests and fuzzers.
+
+function(av_set_warnings)
+    add_compile_options(-Wall -Wextra)
+    if(AV_WERROR)
+        add_compile_options(-Werror)
+    endif()
+    if(AV_FUZZ)
+        # Coverage for libFuzzer over all our code; the fuzz binaries add the driver.
+        add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+        add_link_options(-fsanitize=address,undefined)
+    endif()
+    if(AV_SANITIZE)
+        add_compile_options(-fsanitize=${AV_SANITIZE} -fno-omit-frame-pointer)
+        add_link_options(-fsanitize=${AV_SANITIZE})
+    endif()
+endfunction()
+
+# A platform-free library: C++ and the standard library only. It links no Qt, so a Qt
+# include in one of its files does not compile.
+function(av_add_core_library name)
+    add_library(${name} STATIC ${ARGN})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    set_property(GLOBAL APPEND PROPERTY AV_CORE_LIBRARIES ${name})
+endfunction()
+
+# An adapter or widget library: may use Qt and the OS.
+function(av_add_library name)
+    add_library(${name} STATIC ${ARGN})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+endfunction()
+
+# av_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [PROPERTIES ...])
+# One GoogleTest executable; each test case becomes a CTest test.
+function(av_add_test)
+    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+    if(NOT T_LABELS)
+        set(T_LABELS unit)
+    endif()
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
+    target_compile_definitions(${T_NAME} PRIVATE
+        AV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" AV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    gtest_discover_tests(${T_NAME}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${T_ENVIRONMENT}")
+endfunction()
