@@ -27,7 +27,8 @@ public:
         std::size_t n = 0;
         while (n < text.size() && n < kCapacity && text[n] != '\0')
             ++n;
-        std::memcpy(buf_.data(), text.data(), n);
+        if (n > 0) // an empty view may carry a null pointer, which memcpy must not see
+            std::memcpy(buf_.data(), text.data(), n);
         buf_[n] = '\0';
         len_ = n;
     }
