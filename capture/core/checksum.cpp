@@ -2,14 +2,30 @@
 
 #include "capture/core/raw_address.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace av {
 
 std::uint64_t addInternetWords(ByteView bytes, std::uint64_t sum) {
     const std::size_t n = bytes.size();
     const std::uint8_t* p = bytes.data();
+    // Four bytes at a time in the host's own order: the one's-complement sum does not depend
+    // on byte order (RFC 1071), so the folded block sum only needs swapping on little-endian
+    // hosts. This halves the checksum cost on the per-datagram path.
+    std::uint64_t blocks = 0;
     std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        std::uint32_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        blocks += word;
+    }
+    while (blocks >> 16)
+        blocks = (blocks >> 16) + (blocks & 0xFFFF);
+    if constexpr (std::endian::native == std::endian::little)
+        blocks = ((blocks & 0xFF) << 8) | (blocks >> 8);
+    sum += blocks;
     for (; i + 1 < n; i += 2)
         sum += loadU16Be(p + i);
     if (i < n)
