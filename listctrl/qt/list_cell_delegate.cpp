@@ -1,0 +1,64 @@
+#include "listctrl/qt/list_cell_delegate.h"
+
+#include "listctrl/core/cell_text_extent.h"
+#include "listctrl/qt/list_ctrl_ex.h"
+#include "listctrl/qt/list_ex_model.h"
+
+#include <QPainter>
+
+namespace av {
+
+ListCellDelegate::ListCellDelegate(const CListCtrlEx& list, QObject* parent)
+    : QStyledItemDelegate(parent), list_(list) {}
+
+QSize ListCellDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+    const int column = index.column();
+    const int textWidth = option.fontMetrics.horizontalAdvance(index.data().toString());
+    return {textWidth + 2 * cellTextMargin(column), option.fontMetrics.height() + 4};
+}
+
+void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    const CListExCore& core = list_.Core();
+    const int row = index.row();
+    const int column = index.column();
+    const bool fullRow = (core.GetExtendedStyle() & CListExCore::kFullRowSelect) != 0;
+    const bool selected = (option.state & QStyle::State_Selected) && (fullRow || column == 0);
+    const QPalette& palette = option.palette;
+
+    const auto own = core.GetItemTextColor(row);
+    const QColor rowText = own ? toQColor(*own) : palette.color(QPalette::Active, QPalette::Text);
+    QColor background;
+    QColor text = rowText;
+    if (selected && list_.hasFocus()) {
+        background = palette.color(QPalette::Active, QPalette::Highlight);
+        text = palette.color(QPalette::Active, QPalette::HighlightedText);
+    } else if (selected && list_.GetShowSelectionAlways()) {
+        background = palette.color(QPalette::Active, QPalette::Button);
+    } else if (core.IsColumnTinted(column)) {
+        background = toQColor(core.GetTintColor());
+    } else {
+        background = toQColor(core.GetBkColor());
+    }
+
+    painter->save();
+    painter->fillRect(option.rect, background);
+    const int margin = cellTextMargin(column);
+    const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
+    if (textRect.width() > 0) {
+        const QString full = index.data(Qt::DisplayRole).toString();
+        const QString shown = option.fontMetrics.elidedText(full, Qt::ElideRight, textRect.width());
+        const auto* c = core.GetColumn(column);
+        // A cut-off text starts at the left margin whatever the alignment, where its label tip
+        // starts too.
+        const Qt::Alignment align = (c && shown == full) ? toQtAlignment(c->align) : Qt::AlignLeft;
+        painter->setFont(option.font);
+        painter->setPen(text);
+        painter->drawText(textRect, static_cast<int>(align | Qt::AlignVCenter) | Qt::TextSingleLine,
+                          shown);
+    }
+    painter->restore();
+}
+
+} // namespace av
