@@ -1,0 +1,70 @@
+#pragma once
+// CPacketcap: the live capture both monitors watch the game's traffic with.
+//
+// It captures on the interface that holds one address of the interface table (chosen by
+// number) and hands every IPv4 datagram to or from that address to its owner, whole and
+// synchronously, on the thread that runs the event loop. The capture runs until stop(), a new
+// start() or the object's end.
+
+#include "capture/pcap/capture_code.h"
+#include "capture/pcap/capture_stats.h"
+#include "capture/pcap/datagram_sink.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QSocketNotifier;
+
+namespace av {
+
+class DatagramDelivery;
+class LiveSession;
+
+class CPacketcap : public QObject {
+    Q_OBJECT
+
+public:
+    explicit CPacketcap(QObject* parent = nullptr);
+    // Stops first. Not from inside the owner's onDatagram (stop() there, destroy later).
+    ~CPacketcap() override;
+
+    CPacketcap(const CPacketcap&) = delete;
+    CPacketcap& operator=(const CPacketcap&) = delete;
+
+    // Stops a running capture first, then starts on the address with index `interfaceNumber`
+    // of the interface table. On any code but Capturing nothing stays open. The owner must
+    // outlive the capture (or stop it first).
+    CaptureCode start(int interfaceNumber, DatagramSink& owner);
+
+    // Safe at any time, also from inside the owner's onDatagram: no datagram is delivered
+    // after it returns.
+    void stop();
+
+    bool capturing() const { return session_ != nullptr; }
+
+    // The captured address while capturing (raw), else 0.
+    std::uint32_t address() const { return address_; }
+
+    // The kernel's counters of the running capture; nullopt when not capturing or when they
+    // cannot be read.
+    std::optional<CaptureStats> stats() const;
+
+private:
+    void onReadable();
+    void watch(int fd);
+    void unwatch();
+
+    std::unique_ptr<DatagramDelivery> delivery_;
+    std::unique_ptr<LiveSession> session_;
+    // A session stopped from inside its own delivery lives until that delivery returns.
+    std::unique_ptr<LiveSession> retired_;
+    LiveSession* dispatching_ = nullptr;
+    QSocketNotifier* notifier_ = nullptr;
+    DatagramSink* owner_ = nullptr;
+    std::uint32_t address_ = 0;
+};
+
+} // namespace av
