@@ -1,0 +1,51 @@
+#include "client_monitor/core/server_list.h"
+
+#include "client_monitor/core/avclnt_keys.h"
+
+#include <string_view>
+
+namespace av::avclnt {
+
+namespace {
+
+std::string rowKey(std::string_view prefix, std::size_t row) {
+    std::string key(prefix);
+    key += std::to_string(row);
+    return key;
+}
+
+} // namespace
+
+std::vector<ServerEntry> loadServerList(const Profile& p) {
+    using namespace server;
+    std::vector<ServerEntry> entries;
+    for (std::size_t row = 0; row < kCapacity; ++row) {
+        ServerEntry e;
+        e.name = p.getString(kSection, rowKey(kName, row), "");
+        if (e.name.empty())
+            break;
+        e.user = p.getString(kSection, rowKey(kUser, row), "");
+        e.address = p.getString(kSection, rowKey(kAddr, row), "");
+        e.path = p.getString(kSection, rowKey(kPath, row), "");
+        e.port = p.getInt(kSection, rowKey(kPort, row), 0);
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+bool saveServerList(Profile& profile, std::span<const ServerEntry> entries) {
+    using namespace server;
+    static const ServerEntry kCleared;
+    bool ok = true;
+    for (std::size_t row = 0; row < kCapacity; ++row) {
+        const ServerEntry& e = row < entries.size() ? entries[row] : kCleared;
+        ok = profile.writeString(kSection, rowKey(kName, row), e.name) && ok;
+        ok = profile.writeString(kSection, rowKey(kUser, row), e.user) && ok;
+        ok = profile.writeString(kSection, rowKey(kAddr, row), e.address) && ok;
+        ok = profile.writeString(kSection, rowKey(kPath, row), e.path) && ok;
+        ok = profile.writeInt(kSection, rowKey(kPort, row), e.port) && ok;
+    }
+    return ok;
+}
+
+} // namespace av::avclnt

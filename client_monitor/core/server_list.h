@@ -1,0 +1,30 @@
+#pragma once
+// The favourite servers of the server selection dialog, kept in section [Server] of
+// "Avclnt.ini" as Name0..Name8, User0.., Addr0.., Path0.. (texts) and Port0.. (integers).
+
+#include "common/profile.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace av::avclnt {
+
+struct ServerEntry {
+    std::string name;    // shown in the list; never empty for a stored entry
+    std::string user;    // may hold "%RANDOM", replaced only when the game starts
+    std::string address; // host name or dotted IPv4 address
+    std::string path;    // full path of the game executable
+    int port = 0;        // 0 = the game's default
+
+    bool operator==(const ServerEntry&) const = default;
+};
+
+// Reads rows 0 to 8 in order and stops at the first one with an empty name.
+std::vector<ServerEntry> loadServerList(const Profile& profile);
+
+// Writes the entries as rows 0, 1, ... (at most 9), then empty texts and port 0 for every
+// remaining row up to 8, so that rows of a longer earlier list do not come back.
+bool saveServerList(Profile& profile, std::span<const ServerEntry> entries);
+
+} // namespace av::avclnt

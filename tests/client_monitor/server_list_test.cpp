@@ -1,0 +1,85 @@
+#include "client_monitor/core/server_list.h"
+
+#include "tests/common/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace av::avclnt {
+namespace {
+
+using test::readBytes;
+using test::TempFolder;
+using test::writeBytes;
+
+ServerEntry entry(int i) {
+    const std::string n = std::to_string(i);
+    return {"Server " + n, "pilot" + n, "10.0.0." + n, "/games/AVIORA/simcore.exe", 7900 + i};
+}
+
+// The [Server] lines of one row.
+std::string rowLines(int row, const ServerEntry& e) {
+    const std::string r = std::to_string(row);
+    return "Name" + r + "=" + e.name + "\r\nUser" + r + "=" + e.user + "\r\nAddr" + r + "=" +
+           e.address + "\r\nPath" + r + "=" + e.path + "\r\nPort" + r + "=" +
+           std::to_string(e.port) + "\r\n";
+}
+
+TEST(ServerList, WritesEveryRowAndClearsTheRest) {
+    TempFolder dir;
+    Profile profile(dir / "Avclnt.ini");
+    const std::vector<ServerEntry> list = {entry(1), {"Random", "pilot%RANDOM", "host", "", 0}};
+    ASSERT_TRUE(saveServerList(profile, list));
+    std::string want = "[Server]\r\n" + rowLines(0, list[0]) + rowLines(1, list[1]);
+    for (int row = 2; row < 9; ++row)
+        want += rowLines(row, ServerEntry{});
+    EXPECT_EQ(readBytes(dir / "Avclnt.ini"), want);
+    EXPECT_EQ(loadServerList(profile), list);
+}
+
+TEST(ServerList, ASmallerListClearsTheRowsOfTheLargerOne) {
+    TempFolder dir;
+    Profile profile(dir / "Avclnt.ini");
+    ASSERT_TRUE(
+        saveServerList(profile, std::vector<ServerEntry>{entry(1), entry(2), entry(3), entry(4)}));
+    // The first row deleted and a new one added.
+    const std::vector<ServerEntry> shorter = {entry(2), entry(3), entry(5)};
+    ASSERT_TRUE(saveServerList(profile, shorter));
+    EXPECT_EQ(loadServerList(profile), shorter);
+    EXPECT_EQ(profile.getString("Server", "Name3", "x"), "");
+    EXPECT_EQ(profile.getString("Server", "User3", "x"), "");
+    EXPECT_EQ(profile.getInt("Server", "Port3", -1), 0);
+}
+
+TEST(ServerList, ReadingStopsAtTheFirstEmptyName) {
+    TempFolder dir;
+    const auto file = dir / "Avclnt.ini";
+    writeBytes(file, "[Server]\n"
+                     "Name0=A\nUser0=u\nAddr0=a.example\nPath0=/p\nPort0=7915x\n"
+                     "Name1=B\n"
+                     "Name2=\nUser2=ghost\n"
+                     "Name3=D\nUser3=d\n");
+    const auto list = loadServerList(Profile(file));
+    const std::vector<ServerEntry> want = {{"A", "u", "a.example", "/p", 7915},
+                                           {"B", "", "", "", 0}};
+    EXPECT_EQ(list, want);
+    EXPECT_TRUE(loadServerList(Profile(dir / "missing.ini")).empty());
+}
+
+TEST(ServerList, KeepsAtMostNineRows) {
+    TempFolder dir;
+    Profile profile(dir / "Avclnt.ini");
+    std::vector<ServerEntry> list;
+    for (int i = 0; i < 11; ++i)
+        list.push_back(entry(i));
+    ASSERT_TRUE(saveServerList(profile, list));
+    const auto back = loadServerList(profile);
+    ASSERT_EQ(back.size(), 9u);
+    EXPECT_EQ(back, std::vector<ServerEntry>(list.begin(), list.begin() + 9));
+    EXPECT_EQ(profile.getString("Server", "Name9", "none"), "none");
+}
+
+} // namespace
+} // namespace av::avclnt
