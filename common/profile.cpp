@@ -1,14 +1,11 @@
 #include "common/profile.h"
 
+#include "common/file_replace.h"
 #include "common/text_file.h"
 
-#include <atomic>
-#include <cstdio>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 namespace av {
@@ -100,39 +97,6 @@ int leadingInt(std::string_view text) {
     if (v > std::numeric_limits<int>::max())
         return std::numeric_limits<int>::max();
     return static_cast<int>(v);
-}
-
-// A fresh file beside `target`, created exclusively so that two writers never share one.
-// Returns its path, or nothing when no name could be taken.
-std::optional<fs::path> reserveTempFile(const fs::path& target) {
-    static std::atomic<std::uint64_t> counter{0};
-    // Mixing in the thread and an address keeps names of concurrent processes apart; the
-    // exclusive creation is what guarantees it.
-    std::uint64_t seed = std::hash<std::thread::id>{}(std::this_thread::get_id()) ^
-                         reinterpret_cast<std::uintptr_t>(&counter);
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::uint64_t n = seed + counter.fetch_add(1) * 0x9E3779B97F4A7C15ull;
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(n));
-        fs::path candidate = target;
-        candidate += suffix;
-        if (std::FILE* f = std::fopen(candidate.c_str(), "wbx")) {
-            std::fclose(f);
-            return candidate;
-        }
-    }
-    return std::nullopt;
-}
-
-// The file a write must replace: the target of a symbolic link rather than the link.
-fs::path writeTarget(const fs::path& file) {
-    std::error_code ec;
-    if (fs::is_symlink(file, ec)) {
-        fs::path resolved = fs::weakly_canonical(file, ec);
-        if (!ec)
-            return resolved;
-    }
-    return file;
 }
 
 // Copies `in` to `out` with the key set to `value`, following the write rules of Profile.
@@ -256,7 +220,7 @@ bool Profile::writeString(std::string_view section, std::string_view key, std::s
     if (!validSection(section) || !validKey(key) || hasLineBreak(value))
         return false;
 
-    const fs::path target = writeTarget(file_);
+    const fs::path target = replacementTarget(file_);
     std::error_code ec;
     const bool existed = fs::exists(target, ec);
     if (ec)
@@ -265,30 +229,10 @@ bool Profile::writeString(std::string_view section, std::string_view key, std::s
     if (existed && !in.isOpen())
         return false; // unreadable: rewriting it would lose every other key
 
-    const auto temp = reserveTempFile(target);
-    if (!temp)
-        return false;
-    bool ok = false;
-    {
-        std::ofstream out(*temp, std::ios::binary | std::ios::trunc);
-        if (out) {
-            rewrite(in, out, section, key, value);
-            out.close();
-            ok = !out.fail() && !in.failed();
-        }
-    }
-    if (ok && existed) {
-        const auto perms = fs::status(target, ec).permissions();
-        if (!ec)
-            fs::permissions(*temp, perms, ec); // best effort: keep the file's access rights
-    }
-    if (ok) {
-        fs::rename(*temp, target, ec);
-        ok = !ec;
-    }
-    if (!ok)
-        fs::remove(*temp, ec);
-    return ok;
+    return replaceFile(target, [&](std::ostream& out) {
+        rewrite(in, out, section, key, value);
+        return !in.failed();
+    });
 }
 
 std::string encodeProfileBinary(ByteView bytes) {

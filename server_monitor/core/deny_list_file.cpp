@@ -1,5 +1,7 @@
 #include "server_monitor/core/deny_list_file.h"
 
+#include "common/file_replace.h"
+
 #include "common/text_file.h"
 
 #include <fstream>
@@ -51,17 +53,6 @@ void readEntries(LineReader& reader, std::vector<DenyEntry>& entries) {
         if (auto entry = parseDenyLine(line))
             entries.push_back(std::move(*entry));
     }
-}
-
-// The file a save replaces: the target of a symbolic link rather than the link.
-fs::path saveTarget(const fs::path& file) {
-    std::error_code ec;
-    if (fs::is_symlink(file, ec)) {
-        fs::path resolved = fs::weakly_canonical(file, ec);
-        if (!ec)
-            return resolved;
-    }
-    return file;
 }
 
 } // namespace
@@ -119,29 +110,10 @@ bool saveDenyListFile(const fs::path& file, std::span<const DenyEntry> entries) 
     for (const auto& entry : entries)
         bytes += formatDenyLine(entry);
 
-    const fs::path target = saveTarget(file);
-    fs::path temp = target;
-    temp += ".tmp";
-    std::error_code ec;
-    bool ok = false;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            out.close();
-            ok = !out.fail();
-        }
-    }
-    if (ok) {
-        const auto status = fs::status(target, ec);
-        if (!ec && fs::exists(status))
-            fs::permissions(temp, status.permissions(), ec); // best effort
-        fs::rename(temp, target, ec);
-        ok = !ec;
-    }
-    if (!ok)
-        fs::remove(temp, ec);
-    return ok;
+    return replaceFile(replacementTarget(file), [&](std::ostream& out) {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return true;
+    });
 }
 
 } // namespace av
