@@ -1,5 +1,6 @@
 #include "server_monitor/net/nftables_packet_filter.h"
 
+#include "capture/core/raw_address.h"
 #include "common/clock.h"
 #include "common/error_log.h"
 #include "server_monitor/core/deny_list.h"
@@ -33,17 +34,18 @@ struct NftablesPacketFilterTest : ::testing::Test {
                                 0);
     }
     int remove(int direction, std::string_view source, std::string_view mask) {
-        return filter.removeFilter("10.88.0.1", direction, source, mask, "0.0.0.0", "0.0.0.0", 0,
-                                   0, 0);
+        return filter.removeFilter("10.88.0.1", direction, source, mask, "0.0.0.0", "0.0.0.0", 0, 0,
+                                   0);
     }
 };
 
 TEST_F(NftablesPacketFilterTest, DenyEntryBecomesOneInputRuleInAvmonisOwnTable) {
     EXPECT_EQ(add(kFilterInput, "10.88.0.2", "255.255.255.255"), kFilterOk);
-    EXPECT_EQ(nft.batches,
-              (std::vector<std::string>{
-                  kMakeInterface,
-                  "add rule ip avmoni input_10_88_0_1 ip daddr 10.88.0.1 ip saddr 10.88.0.2 drop"}));
+    EXPECT_EQ(
+        nft.batches,
+        (std::vector<std::string>{
+            kMakeInterface,
+            "add rule ip avmoni input_10_88_0_1 ip daddr 10.88.0.1 ip saddr 10.88.0.2 drop"}));
 }
 
 struct DirectionCase {
@@ -91,7 +93,7 @@ TEST_F(NftablesPacketFilterTest, DirectionChoosesTheChains) {
 struct RuleCase {
     const char* what;
     FilterRule rule;
-    const char* input;  // nullptr: cannot be expressed
+    const char* input; // nullptr: cannot be expressed
     const char* output;
 };
 
@@ -127,8 +129,9 @@ TEST(NftablesRuleText, IsWrittenFromTheNumbers) {
          ruleOf(rawAddress(10, 1, 2, 3), rawAddress(255, 255, 0, 0)),
          "ip daddr 192.168.0.2 ip saddr 10.1.0.0/16 drop",
          "ip saddr 192.168.0.2 ip daddr 10.1.0.0/16 drop"},
-        {"destination", ruleOf(rawAddress(10, 0, 0, 7), host, rawAddress(192, 168, 0, 0),
-                               rawAddress(255, 255, 255, 0)),
+        {"destination",
+         ruleOf(rawAddress(10, 0, 0, 7), host, rawAddress(192, 168, 0, 0),
+                rawAddress(255, 255, 255, 0)),
          "ip daddr 192.168.0.2 ip saddr 10.0.0.7 ip daddr 192.168.0.0/24 drop",
          "ip saddr 192.168.0.2 ip daddr 10.0.0.7 ip saddr 192.168.0.0/24 drop"},
         {"protocol", ruleOf(rawAddress(10, 0, 0, 7), host, 0, 0, 0, 0, 1),
@@ -221,8 +224,8 @@ TEST_F(NftablesPacketFilterTest, RemovingWhereNothingWasAddedFails) {
 TEST_F(NftablesPacketFilterTest, OneInterfacePerLocalAddress) {
     ASSERT_EQ(add(kFilterInput, "10.88.0.2", "255.255.255.255"), kFilterOk);
     ASSERT_EQ(add(kFilterInput, "10.88.0.3", "255.255.255.255"), kFilterOk);
-    ASSERT_EQ(filter.addFilter("10.88.1.1", kFilterInput, "10.88.0.2", "255.255.255.255",
-                               "0.0.0.0", "0.0.0.0", 0, 0, 0),
+    ASSERT_EQ(filter.addFilter("10.88.1.1", kFilterInput, "10.88.0.2", "255.255.255.255", "0.0.0.0",
+                               "0.0.0.0", 0, 0, 0),
               kFilterOk);
     std::vector<std::string> made;
     for (const auto& b : nft.batches) {
@@ -244,14 +247,14 @@ TEST_F(NftablesPacketFilterTest, AnInterfaceThatCouldNotBeMadeRefusesEveryFilter
     EXPECT_EQ(nft.batches.size(), 1u);
     EXPECT_EQ(remove(kFilterInput, "10.88.0.2", "255.255.255.255"), kFilterFailed);
     // Another local address tries on its own.
-    EXPECT_EQ(filter.addFilter("10.88.1.1", kFilterInput, "10.88.0.2", "255.255.255.255",
-                               "0.0.0.0", "0.0.0.0", 0, 0, 0),
+    EXPECT_EQ(filter.addFilter("10.88.1.1", kFilterInput, "10.88.0.2", "255.255.255.255", "0.0.0.0",
+                               "0.0.0.0", 0, 0, 0),
               kFilterOk);
 }
 
 TEST_F(NftablesPacketFilterTest, NoFilterOnTheEmptyLocalAddress) {
-    EXPECT_EQ(filter.addFilter("0.0.0.0", kFilterInput, "10.88.0.2", "255.255.255.255",
-                               "0.0.0.0", "0.0.0.0", 0, 0, 0),
+    EXPECT_EQ(filter.addFilter("0.0.0.0", kFilterInput, "10.88.0.2", "255.255.255.255", "0.0.0.0",
+                               "0.0.0.0", 0, 0, 0),
               kFilterFailed);
     EXPECT_TRUE(nft.batches.empty());
 }
