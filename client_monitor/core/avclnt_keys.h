@@ -2,26 +2,14 @@
 // Every key of "Avclnt.ini" with its default, named once: one table per section, in the
 // order of the section's keys.
 
+#include "common/profile_keys.h"
 #include <cstddef>
+
 #include <string_view>
 
 namespace av::avclnt {
 
 inline constexpr std::string_view kSettingsFileName = "Avclnt.ini";
-
-struct IntKey {
-    std::string_view name;
-    int def;
-};
-
-struct TextKey {
-    std::string_view name;
-    std::string_view def;
-};
-
-// The game folder's default is the folder of this name in the user's home folder, where a
-// user of this platform keeps a game that needs no system-wide installation.
-inline constexpr std::string_view kDefaultGameFolderName = "AVIORA";
 
 namespace program_data {
 inline constexpr std::string_view kSection = "ProgramData";

@@ -4,49 +4,6 @@
 
 namespace av::avclnt {
 
-namespace {
-
-int readInt(const Profile& p, std::string_view section, const IntKey& key) {
-    return p.getInt(section, key.name, key.def);
-}
-
-bool readFlag(const Profile& p, std::string_view section, const IntKey& key) {
-    return readInt(p, section, key) != 0;
-}
-
-std::string readText(const Profile& p, std::string_view section, const TextKey& key) {
-    return p.getString(section, key.name, key.def);
-}
-
-// Collects the result of a run of writes: every key is attempted even after a failure.
-class Writer {
-public:
-    explicit Writer(Profile& profile) : p_(profile) {}
-
-    void put(std::string_view section, const IntKey& key, int value) {
-        ok_ = p_.writeInt(section, key.name, value) && ok_;
-    }
-    void put(std::string_view section, const IntKey& key, bool value) {
-        put(section, key, value ? 1 : 0);
-    }
-    void put(std::string_view section, const TextKey& key, std::string_view value) {
-        ok_ = p_.writeString(section, key.name, value) && ok_;
-    }
-    bool ok() const { return ok_; }
-
-private:
-    Profile& p_;
-    bool ok_ = true;
-};
-
-} // namespace
-
-std::string defaultGameFolder(std::string_view homeFolder) {
-    if (homeFolder.empty())
-        return std::string(kDefaultGameFolderName);
-    return (std::filesystem::path(homeFolder) / kDefaultGameFolderName).string();
-}
-
 Settings defaultSettings(std::string_view homeFolder) {
     Settings s;
     s.baseDir = defaultGameFolder(homeFolder);
@@ -98,54 +55,54 @@ Settings loadSettings(const Profile& p, std::string_view homeFolder) {
 bool saveSheetSettings(Profile& profile, const Settings& s) {
     namespace pd = program_data;
     namespace dd = dialog_data;
-    Writer w(profile);
-    w.put(pd::kSection, pd::kStartUp, s.startUp);
-    w.put(pd::kSection, pd::kUseIP, s.useIP);
-    w.put(pd::kSection, pd::kPort, static_cast<int>(s.port));
-    w.put(pd::kSection, pd::kChecksum, s.checksum);
-    w.put(pd::kSection, pd::kCloseError, s.closeError);
-    w.put(pd::kSection, pd::kCommnadStart, s.commnadStart);
-    w.put(pd::kSection, pd::kPackFile, s.packFile);
-    w.put(pd::kSection, pd::kBaseDir, s.baseDir);
-    w.put(pd::kSection, pd::kBaseExe, s.baseExe);
+    ProfileWriter w(profile, pd::kSection);
+    w.put(pd::kStartUp, s.startUp);
+    w.put(pd::kUseIP, s.useIP);
+    w.put(pd::kPort, static_cast<int>(s.port));
+    w.put(pd::kChecksum, s.checksum);
+    w.put(pd::kCloseError, s.closeError);
+    w.put(pd::kCommnadStart, s.commnadStart);
+    w.put(pd::kPackFile, s.packFile);
+    w.put(pd::kBaseDir, s.baseDir);
+    w.put(pd::kBaseExe, s.baseExe);
 
-    w.put(dd::kSection, dd::kStartChat, s.startChat);
-    w.put(dd::kSection, dd::kChatLog, s.chatLog);
-    w.put(dd::kSection, dd::kTopMost, s.topMost);
-    w.put(dd::kSection, dd::kTrayMinimize, s.trayMinimize);
+    w.section(dd::kSection).put(dd::kStartChat, s.startChat);
+    w.put(dd::kChatLog, s.chatLog);
+    w.put(dd::kTopMost, s.topMost);
+    w.put(dd::kTrayMinimize, s.trayMinimize);
 
     const PlayerListSettings& l = s.playerList;
-    w.put(dd::kSection, dd::kSortIcon, l.sortIcon);
-    w.put(dd::kSection, dd::kDisplaySelf, l.displaySelf);
-    w.put(dd::kSection, dd::kShowMaxGravity, l.showMaxGravity);
-    w.put(dd::kSection, dd::kRedrawInterval, l.redrawInterval);
-    w.put(pd::kSection, pd::kSound, l.sound);
-    w.put(pd::kSection, pd::kSoundFile, l.soundFile);
-    w.put(sound::kSection, sound::kLockon, l.lockon);
-    w.put(sound::kSection, sound::kMissile, l.missile);
-    w.put(sound::kSection, sound::kOverG, l.overG);
+    w.put(dd::kSortIcon, l.sortIcon);
+    w.put(dd::kDisplaySelf, l.displaySelf);
+    w.put(dd::kShowMaxGravity, l.showMaxGravity);
+    w.put(dd::kRedrawInterval, l.redrawInterval);
+    w.section(pd::kSection).put(pd::kSound, l.sound);
+    w.put(pd::kSoundFile, l.soundFile);
+    w.section(sound::kSection).put(sound::kLockon, l.lockon);
+    w.put(sound::kMissile, l.missile);
+    w.put(sound::kOverG, l.overG);
     return w.ok();
 }
 
 bool saveMainWindowSettings(Profile& profile, const Settings& s) {
     namespace dd = dialog_data;
-    Writer w(profile);
-    w.put(dd::kSection, dd::kLeft, s.mainWindow.left);
-    w.put(dd::kSection, dd::kTop, s.mainWindow.top);
-    w.put(dd::kSection, dd::kWidth, s.mainWindow.width);
-    w.put(dd::kSection, dd::kHeight, s.mainWindow.height);
-    w.put(dd::kSection, dd::kCloseErrorInterval, s.closeErrorInterval);
+    ProfileWriter w(profile, dd::kSection);
+    w.put(dd::kLeft, s.mainWindow.left);
+    w.put(dd::kTop, s.mainWindow.top);
+    w.put(dd::kWidth, s.mainWindow.width);
+    w.put(dd::kHeight, s.mainWindow.height);
+    w.put(dd::kCloseErrorInterval, s.closeErrorInterval);
     return w.ok();
 }
 
 bool savePreviousStart(Profile& profile, const PreviousStart& prev) {
     namespace pd = program_data;
-    Writer w(profile);
-    w.put(pd::kSection, pd::kPrevServer, prev.server);
-    w.put(pd::kSection, pd::kPrevUser, prev.user);
-    w.put(pd::kSection, pd::kPrevHost, prev.host);
-    w.put(pd::kSection, pd::kPrevPath, prev.path);
-    w.put(pd::kSection, pd::kPrevPort, prev.port);
+    ProfileWriter w(profile, pd::kSection);
+    w.put(pd::kPrevServer, prev.server);
+    w.put(pd::kPrevUser, prev.user);
+    w.put(pd::kPrevHost, prev.host);
+    w.put(pd::kPrevPath, prev.path);
+    w.put(pd::kPrevPort, prev.port);
     return w.ok();
 }
 
@@ -157,11 +114,11 @@ WindowPlacement loadChatDialogPlacement(const Profile& p) {
 
 bool saveChatDialogPlacement(Profile& profile, const WindowPlacement& placement) {
     namespace cd = chat_dialog;
-    Writer w(profile);
-    w.put(cd::kSection, cd::kLeft, placement.left);
-    w.put(cd::kSection, cd::kTop, placement.top);
-    w.put(cd::kSection, cd::kWidth, placement.width);
-    w.put(cd::kSection, cd::kHeight, placement.height);
+    ProfileWriter w(profile, cd::kSection);
+    w.put(cd::kLeft, placement.left);
+    w.put(cd::kTop, placement.top);
+    w.put(cd::kWidth, placement.width);
+    w.put(cd::kHeight, placement.height);
     return w.ok();
 }
 

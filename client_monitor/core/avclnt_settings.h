@@ -6,15 +6,13 @@
 
 #include "client_monitor/core/avclnt_keys.h"
 #include "common/profile.h"
+#include "game_interface/core/game_program.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace av::avclnt {
-
-// <home>/AVIORA; "AVIORA" in the working folder when no home folder is known.
-std::string defaultGameFolder(std::string_view homeFolder);
 
 // The nine settings every new connection view copies when it opens, so a change reaches
 // only the views opened after it.

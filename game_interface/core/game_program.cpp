@@ -1,5 +1,7 @@
 #include "game_interface/core/game_program.h"
 
+#include <filesystem>
+
 #include <utility>
 
 namespace av {
@@ -45,6 +47,12 @@ ArgumentVector clientCommandLine(std::string_view gamePath, std::string_view use
         args.push_back(std::to_string(*port));
     }
     return args;
+}
+
+std::string defaultGameFolder(std::string_view homeFolder) {
+    if (homeFolder.empty())
+        return std::string(kDefaultGameFolderName);
+    return (std::filesystem::path(homeFolder) / kDefaultGameFolderName).string();
 }
 
 } // namespace av

@@ -57,6 +57,14 @@ inline constexpr char kKeyEscape = 27;
 
 inline constexpr std::uint16_t kDefaultPort = 7915;
 
+// Where a user of this platform usually keeps the game: a folder of this name in the home
+// folder (the game needs no system-wide installation).
+inline constexpr std::string_view kDefaultGameFolderName = "AVIORA";
+
+// <home>/AVIORA; "AVIORA" in the working folder when no home folder is known. The home folder
+// is passed in so that the caller decides where it comes from.
+std::string defaultGameFolder(std::string_view homeFolder);
+
 // Command-line options the game understands.
 inline constexpr std::string_view kServerOption = "-server";
 inline constexpr std::string_view kClientOption = "-client";

@@ -2,25 +2,13 @@
 // Every key of "Avmoni.ini" with its default, named once: one table per section, each in the
 // order in which its owner writes it.
 
+#include "common/profile_keys.h"
+
 #include <string_view>
 
 namespace av::avmoni {
 
 inline constexpr std::string_view kSettingsFileName = "Avmoni.ini";
-
-struct IntKey {
-    std::string_view name;
-    int def;
-};
-
-struct TextKey {
-    std::string_view name;
-    std::string_view def;
-};
-
-// The game folder's default is the folder of this name in the user's home folder, where a
-// user of this platform keeps a game that needs no system-wide installation.
-inline constexpr std::string_view kDefaultGameFolderName = "AVIORA";
 
 // [ProgramData], owned by the application object: read at start-up, written when the
 // settings sheet is accepted.

@@ -8,46 +8,6 @@
 
 namespace av::avmoni {
 
-namespace {
-
-int readInt(const Profile& p, std::string_view section, const IntKey& key) {
-    return p.getInt(section, key.name, key.def);
-}
-
-bool readFlag(const Profile& p, std::string_view section, const IntKey& key) {
-    return readInt(p, section, key) != 0;
-}
-
-std::string readText(const Profile& p, std::string_view section, const TextKey& key) {
-    return p.getString(section, key.name, key.def);
-}
-
-// Collects the result of a run of writes: every key is attempted even after a failure.
-class Writer {
-public:
-    Writer(Profile& profile, std::string_view section) : p_(profile), section_(section) {}
-
-    void put(const IntKey& key, int value) { ok_ = p_.writeInt(section_, key.name, value) && ok_; }
-    void put(const IntKey& key, bool value) { put(key, value ? 1 : 0); }
-    void put(const TextKey& key, std::string_view value) {
-        ok_ = p_.writeString(section_, key.name, value) && ok_;
-    }
-    bool ok() const { return ok_; }
-
-private:
-    Profile& p_;
-    std::string_view section_;
-    bool ok_ = true;
-};
-
-} // namespace
-
-std::string defaultGameFolder(std::string_view homeFolder) {
-    if (homeFolder.empty())
-        return std::string(kDefaultGameFolderName);
-    return (std::filesystem::path(homeFolder) / kDefaultGameFolderName).string();
-}
-
 ProgramData defaultProgramData(std::string_view homeFolder) {
     ProgramData data;
     data.folderPath = defaultGameFolder(homeFolder);
@@ -94,7 +54,7 @@ ProgramData loadProgramData(const Profile& p, std::string_view homeFolder) {
 
 bool saveProgramData(Profile& profile, const ProgramData& d) {
     using namespace program_data;
-    Writer w(profile, kSection);
+    ProfileWriter w(profile, kSection);
     w.put(kFolderPath, d.folderPath);
     w.put(kExeType, d.exeType);
     w.put(kHandleName, d.handleName);
@@ -136,7 +96,7 @@ LogPageSettings loadLogPageSettings(const Profile& p) {
 
 bool saveLogPageSettings(Profile& profile, const LogPageSettings& s) {
     using namespace log_page;
-    Writer w(profile, kSection);
+    ProfileWriter w(profile, kSection);
     w.put(kDisplayLogin, s.displayLogin);
     w.put(kDisplayJoin, s.displayJoin);
     w.put(kCreateLogfile, s.createLogfile);
@@ -158,12 +118,12 @@ MainDialogSettings loadMainDialogSettings(const Profile& p) {
 }
 
 bool saveMainDialogSettings(Profile& profile, const MainDialogSettings& s) {
-    Writer pos(profile, position::kSection);
+    ProfileWriter pos(profile, position::kSection);
     pos.put(position::kLeft, s.left);
     pos.put(position::kTop, s.top);
     pos.put(position::kWidth, s.width);
     pos.put(position::kHeight, s.height);
-    Writer dlg(profile, avmoni_dlg::kSection);
+    ProfileWriter dlg(profile, avmoni_dlg::kSection);
     dlg.put(avmoni_dlg::kCloseInterval, s.closeInterval);
     dlg.put(avmoni_dlg::kWindowTextInterval, s.windowTextInterval);
     dlg.put(avmoni_dlg::kCheckRunningInterval, s.checkRunningInterval);
@@ -205,7 +165,7 @@ BanGravitySettings loadBanGravitySettings(const Profile& p) {
 
 bool saveBanGravitySettings(Profile& profile, const BanGravitySettings& s) {
     using namespace ban_gravity;
-    Writer w(profile, kSection);
+    ProfileWriter w(profile, kSection);
     w.put(kMax, formatGravityLimit(s.max));
     w.put(kMin, formatGravityLimit(s.min));
     w.put(kInterval, s.interval);
@@ -219,7 +179,7 @@ int loadAvVersion(const Profile& p) {
 bool saveAvVersion(Profile& profile, int version) {
     if (version == 0)
         return true;
-    Writer w(profile, avconnect::kSection);
+    ProfileWriter w(profile, avconnect::kSection);
     w.put(avconnect::kAvVersion, version);
     return w.ok();
 }

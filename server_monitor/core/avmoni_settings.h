@@ -6,6 +6,7 @@
 // succeeded (the callers do not report failures, but tests and logs can).
 
 #include "common/profile.h"
+#include "game_interface/core/game_program.h"
 #include "server_monitor/core/avmoni_keys.h"
 #include "server_monitor/core/time_list.h"
 
@@ -14,9 +15,6 @@
 #include <string_view>
 
 namespace av::avmoni {
-
-// <home>/AVIORA; "AVIORA" in the working folder when no home folder is known.
-std::string defaultGameFolder(std::string_view homeFolder);
 
 // [ProgramData] of the application object.
 struct ProgramData {
