@@ -1,0 +1,53 @@
+#include "server_monitor/net/avmoni_deny_list.h"
+
+#include "server_monitor/core/connection_entry.h"
+
+#include <utility>
+
+namespace av {
+
+namespace {
+
+// The deny list's operations take the local address as dotted text.
+std::string localText(std::uint32_t localAddress) {
+    return std::string(dottedAddress(localAddress).view());
+}
+
+} // namespace
+
+AvmoniDenyList::AvmoniDenyList(std::filesystem::path file, std::unique_ptr<NftablesRunner> nft,
+                               const ErrorLog& errors)
+    : nft_(std::move(nft)), filter_(*nft_), list_(std::move(file), filter_, errors) {}
+
+AvmoniDenyList::~AvmoniDenyList() = default;
+
+void AvmoniDenyList::startUp(std::uint32_t localAddress) {
+    (void)filter_.removeStaleTable();
+    (void)list_.load(); // a missing file is an empty list
+    list_.putInForce(localText(localAddress));
+}
+
+bool AvmoniDenyList::banHost(std::uint32_t localAddress, std::string_view address,
+                             std::string_view comment) {
+    const bool added = list_.addHost(localText(localAddress), address, comment);
+    (void)list_.save(); // fails silently when the file cannot be written
+    return added;
+}
+
+void AvmoniDenyList::applyPage(std::uint32_t oldLocalAddress, std::uint32_t newLocalAddress,
+                               std::vector<DenyEntry> entries,
+                               const std::function<void()>& restartCapture) {
+    list_.withdraw(localText(oldLocalAddress));
+    list_.replace(std::move(entries));
+    if (restartCapture)
+        restartCapture();
+    list_.putInForce(localText(newLocalAddress));
+    (void)list_.save();
+}
+
+void AvmoniDenyList::shutDown(std::uint32_t localAddress) {
+    list_.withdraw(localText(localAddress));
+    filter_.deleteTable();
+}
+
+} // namespace av
