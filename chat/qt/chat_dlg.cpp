@@ -1,0 +1,79 @@
+#include "chat/qt/chat_dlg.h"
+
+#include "chat/qt/open_log_folder.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace av {
+
+CChatDlg::CChatDlg(std::filesystem::path baseFolder, QWidget* parent)
+    : QWidget(parent), baseFolder_(std::move(baseFolder)) {
+    box_ = new QPlainTextEdit(this);
+    box_->setReadOnly(true);
+    box_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A read-only box would take the window's grey; the page shows its chat on white.
+    QPalette palette = box_->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    box_->setPalette(palette);
+    box_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(box_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { showPopupMenu(box_->viewport()->mapToGlobal(pos)); });
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { showPopupMenu(mapToGlobal(pos)); });
+
+    menu_ = new QMenu(this);
+    QAction* open = menu_->addAction(QString::fromUtf8(kOpenLogDirectoryText));
+    connect(open, &QAction::triggered, this, [this] { OpenLogFolder(baseFolder_); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(box_);
+}
+
+CChatDlg::~CChatDlg() = default;
+
+void CChatDlg::AddLine(const QString& text) {
+    // Length in UTF-16 units, the same measure as the limit.
+    if (box_->document()->characterCount() - 1 > kTextLimit - kTextLimitMargin)
+        box_->clear();
+    // appendPlainText starts a new block, so only the first line has no break before it; the
+    // text is taken as it is, with no markup.
+    QScrollBar* bar = box_->verticalScrollBar();
+    box_->appendPlainText(text);
+    QTextCursor end = box_->textCursor();
+    end.movePosition(QTextCursor::End);
+    box_->setTextCursor(end);
+    box_->ensureCursorVisible();
+    bar->setValue(bar->maximum());
+}
+
+QString CChatDlg::Text() const {
+    return box_->toPlainText();
+}
+
+void CChatDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept(); // the window that holds the page must not see it
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CChatDlg::showPopupMenu(const QPoint& globalPos) {
+    menu_->popup(globalPos);
+}
+
+} // namespace av
