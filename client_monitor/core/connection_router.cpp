@@ -32,7 +32,7 @@ bool ConnectionRouter::isLocal(std::uint32_t address) const {
 }
 
 int ConnectionRouter::direction(const CapturedSegment& segment) const {
-    return clientMonitorSign(classifyForClient(segment, ports_.slots(), local_));
+    return clientMonitorSign(classifyForClient(segment, ports_.ports(), local_));
 }
 
 void ConnectionRouter::onDatagram(ByteView datagram, std::int64_t now) {

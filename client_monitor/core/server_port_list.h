@@ -25,7 +25,7 @@ public:
     // listed already; a full list takes nothing. Returns whether it was added.
     bool add(std::uint16_t port);
 
-    std::span<const std::uint16_t> slots() const { return ports_; }
+    std::span<const std::uint16_t> ports() const { return ports_; }
 
 private:
     std::array<std::uint16_t, kSlots> ports_{};

@@ -250,7 +250,7 @@ TEST(ServerPorts, AddsUnlistedPortsToFreeSlots) {
     for (std::uint16_t p = 8001; p <= 8007; ++p)
         EXPECT_TRUE(ports.add(p));
     EXPECT_FALSE(ports.add(9000)); // full
-    EXPECT_EQ(ports.slots()[7], 8007);
+    EXPECT_EQ(ports.ports()[7], 8007);
 }
 
 } // namespace

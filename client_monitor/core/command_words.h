@@ -1,0 +1,21 @@
+#pragma once
+// A user's command line (the start-up program setting) split into its words the way a POSIX
+// shell splits them, without running a shell: nothing is expanded or substituted, so the text
+// can only ever name one program and its arguments.
+//
+// Blanks (spaces, tabs, line ends) separate words. Inside single quotes every character is
+// literal. Inside double quotes a backslash escapes only ", \, $, ` and a line end. Outside
+// quotes a backslash makes the next character literal. Quotes join with the text around them
+// ('a'"b"c is one word abc); "" is an empty word.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace av {
+
+// nullopt for an unterminated quote or a backslash at the very end.
+std::optional<std::vector<std::string>> splitCommandWords(std::string_view commandLine);
+
+} // namespace av
