@@ -1,0 +1,26 @@
+#pragma once
+// `Avclnt --headless`: the client monitor without any window, printing what the windows would
+// show (avclnt_console.h), live from the capture or replayed from a capture file.
+
+#include "capture/core/console_options.h"
+
+#include <string>
+#include <string_view>
+
+namespace av {
+
+inline constexpr std::string_view kAvclntVersionText = "Avclnt " AVCLNT_VERSION;
+
+// Exit status of a run.
+inline constexpr int kAvclntExitOk = 0;
+inline constexpr int kAvclntExitUsage = 2;
+inline constexpr int kAvclntExitUnreadableCapture = 2;
+
+// The text of --help, ending with a line end.
+std::string avclntUsage();
+
+// Runs until the end of the replay, --exit-after, or SIGINT/SIGTERM/SIGHUP, then prints every
+// open window's table; returns the exit status. Makes its own QCoreApplication.
+int runAvclntHeadless(int& argc, char** argv, const ConsoleOptions& options);
+
+} // namespace av

@@ -1,0 +1,133 @@
+#pragma once
+// CAvclntApp: the client monitor without its windows. It owns the settings ("Avclnt.ini" in
+// the working folder), the pack list, the server port list, the connection windows with their
+// naming and routing, the local address list and the capture, and runs the program's start-up
+// steps. The windowed front end and the console front end both drive this object and show
+// what it reports through AvclntEvents.
+
+#include "capture/pcap/capture_code.h"
+#include "capture/pcap/datagram_sink.h"
+#include "client_monitor/app/avclnt_events.h"
+#include "client_monitor/core/avclnt_settings.h"
+#include "client_monitor/core/connection_router.h"
+#include "client_monitor/core/connection_views.h"
+#include "client_monitor/core/login_sound_gate.h"
+#include "client_monitor/core/server_port_list.h"
+#include "common/clock.h"
+#include "common/error_log.h"
+#include "common/profile.h"
+#include "packlist/core/packlist.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace av {
+
+class CPacketcap;
+
+class CAvclntApp : private ConnectionViewHost,
+                   private ConnectionViewsListener,
+                   public DatagramSink {
+public:
+    // Every file the program writes or reads by a relative name lives in `workingFolder` (the
+    // settings, the pack list, the error log, the Log folder). `homeFolder` places the game
+    // folder's default. The clock gives "now" to everything.
+    CAvclntApp(std::filesystem::path workingFolder, std::string homeFolder, const Clock& clock,
+               AvclntEvents& events);
+    ~CAvclntApp() override;
+
+    CAvclntApp(const CAvclntApp&) = delete;
+    CAvclntApp& operator=(const CAvclntApp&) = delete;
+
+    // ---- start-up, in the program's order ----
+    // 1. All settings from "Avclnt.ini" (defaults for anything missing).
+    void loadSettings();
+    // 2. The pack list from PackFile (relative to the working folder); returns its entries.
+    std::size_t loadPackList();
+    // 3. The start-up program of CommnadStart, split into words like a shell would split it
+    // but without a shell, started detached in the folder of its program (the working folder
+    // when the program is named without one). False when nothing was started; not reported.
+    bool runStartupCommand();
+    // 9. The start-up connection window, Server0.
+    ViewId openStartupWindow();
+
+    // ---- monitoring ----
+    // Reads the local address list (up to 8, from the interface table, or the fixed list when
+    // one is set) and starts the capture on the interface address with index UseIP. A failure
+    // goes to the error log as one line and leaves monitoring off.
+    CaptureCode startMonitoring();
+    // Stops the capture; windows, port map and names stay.
+    void stopMonitoring();
+    bool monitoring() const { return monitoring_; }
+    // Replaces the interface table as the source of the local address list (captures made on
+    // another host); an empty list gives the table back.
+    void setFixedLocalAddresses(std::vector<std::uint32_t> addresses);
+    // The local address list from the fixed list or the interface table, without capturing
+    // (a replay). False when the table cannot be read.
+    bool loadLocalAddresses();
+
+    // One captured datagram (live capture or replay), handled at the clock's time.
+    void onDatagram(ByteView datagram, std::int64_t timestampMicros) override;
+
+    // ---- chat window ----
+    // Chat lines go to this window while it is set; with none they are dropped.
+    void setChatWindow(ChatWindow* window) { chatWindow_ = window; }
+    bool hasChatWindow() const { return chatWindow_ != nullptr; }
+
+    // ---- game starts (server selection) ----
+    // The folder of the last game start, searched for start positions before BaseDir.
+    void setLastGameFolder(std::filesystem::path folder) { lastGameFolder_ = std::move(folder); }
+    // A started game client: its port joins the server port list, and its server name names
+    // the next new connection window.
+    void gameStarted(PendingLaunch launch, std::uint16_t port);
+
+    avclnt::Settings& settings() { return settings_; }
+    const avclnt::Settings& settings() const { return settings_; }
+    Profile& profile() { return profile_; }
+    CPacklist& packList() { return packList_; }
+    ServerPortList& serverPorts() { return ports_; }
+    ConnectionViews& views() { return views_; }
+    ConnectionRouter& router() { return router_; }
+    const ErrorLog& errorLog() const { return errorLog_; }
+    const Clock& clock() const { return clock_; }
+    const std::filesystem::path& workingFolder() const { return workingFolder_; }
+
+private:
+    // ConnectionViewHost
+    bool lookupPack(std::string_view identity, ItemName& pack) override;
+    void playSound(std::string_view file) override;
+    LoginSoundGate& loginSoundGate() override { return loginSound_; }
+    void chatLine(const ConnectionView& view, std::string_view serverName,
+                  std::string_view text) override;
+    std::array<std::filesystem::path, 2> startPositionFolders() const override;
+    void captionChanged(const ConnectionView& view) override;
+    // ConnectionViewsListener
+    void viewOpened(ConnectionView& view) override;
+    void viewClosing(ConnectionView& view) override;
+
+    std::filesystem::path workingFolder_;
+    std::string homeFolder_;
+    const Clock& clock_;
+    AvclntEvents& events_;
+    ErrorLog errorLog_;
+    Profile profile_;
+    avclnt::Settings settings_;
+    CPacklist packList_;
+    ServerPortList ports_;
+    LoginSoundGate loginSound_;
+    ConnectionViews views_;
+    ConnectionRouter router_;
+    std::unique_ptr<CPacketcap> capture_;
+    std::vector<std::uint32_t> fixedLocal_;
+    bool monitoring_ = false;
+    ChatWindow* chatWindow_ = nullptr;
+    std::filesystem::path lastGameFolder_;
+    std::string chatLine_; // reused for every chat line
+};
+
+} // namespace av

@@ -1,0 +1,37 @@
+// Avclnt: the AVIORA client monitor.
+#include "capture/core/console_options.h"
+#include "client_monitor/app/avclnt_headless.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+int main(int argc, char* argv[]) {
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    std::string error;
+    const auto options = av::parseConsoleOptions(arguments, error);
+    if (!options) {
+        std::fprintf(stderr, "Avclnt: %s\n%s", error.c_str(), av::avclntUsage().c_str());
+        return av::kAvclntExitUsage;
+    }
+    if (options->help) {
+        std::fputs(av::avclntUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("%.*s\n", static_cast<int>(av::kAvclntVersionText.size()),
+                    av::kAvclntVersionText.data());
+        return 0;
+    }
+    if (options->headless) {
+        if (!options->arguments.empty()) {
+            std::fprintf(stderr, "Avclnt: --headless starts no game; unexpected argument %s\n",
+                         options->arguments.front().c_str());
+            return av::kAvclntExitUsage;
+        }
+        return av::runAvclntHeadless(argc, argv, *options);
+    }
+    std::fputs("Avclnt: this build has no window; run it with --headless\n", stderr);
+    return av::kAvclntExitUsage;
+}
