@@ -1,0 +1,53 @@
+#include "server_monitor/app/avmoni_console.h"
+
+#include "common/game_text.h"
+#include "server_monitor/app/cavmoniapp.h"
+
+namespace av {
+
+std::string consoleText(std::string_view gameBytes) {
+    std::string text = gameText(gameBytes);
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            c = ' ';
+    }
+    return text;
+}
+
+std::string consoleEventLine(const EventRow& row) {
+    std::string line = "EVENT\t";
+    line += userEventName(row.event);
+    for (const std::string& column : row.columns) {
+        line += '\t';
+        line += consoleText(column);
+    }
+    return line;
+}
+
+std::string consoleChatLine(std::string_view gameBytes) {
+    return "CHAT\t" + consoleText(gameBytes);
+}
+
+std::string consoleStatusLine(std::string_view statusText) {
+    return "STATUS\t" + consoleText(statusText);
+}
+
+AvmoniConsole::AvmoniConsole(CAvmoniApp& app, std::FILE* out, QObject* parent)
+    : QObject(parent), out_(out) {
+    connect(&app, &CAvmoniApp::userEvent, this,
+            [this](const EventRow& row) { printLine(consoleEventLine(row)); });
+    connect(&app, &CAvmoniApp::chatLine, this, [this](const QByteArray& text) {
+        printLine(consoleChatLine(std::string_view(text.constData(), text.size())));
+    });
+    connect(&app, &CAvmoniApp::statusChanged, this,
+            [this](const QString& text) { printLine(consoleStatusLine(text.toStdString())); });
+}
+
+void AvmoniConsole::printLine(std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), out_);
+    std::fputc('\n', out_);
+    std::fflush(out_);
+}
+
+} // namespace av

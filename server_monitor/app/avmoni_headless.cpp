@@ -1,0 +1,106 @@
+#include "server_monitor/app/avmoni_headless.h"
+
+#include "capture/pcap/capture_code.h"
+#include "chat/core/log_folder.h"
+#include "common/clock.h"
+#include "server_monitor/app/avmoni_console.h"
+#include "server_monitor/app/avmoni_replay.h"
+#include "server_monitor/app/cavmoniapp.h"
+#include "server_monitor/app/stop_signals.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace av {
+
+namespace {
+
+void printError(const std::string& text) {
+    std::fprintf(stderr, "Avmoni: %s\n", text.c_str());
+    std::fflush(stderr);
+}
+
+AvmoniAppOptions appOptions(const AvmoniOptions& options, bool live) {
+    AvmoniAppOptions app;
+    std::error_code ec;
+    app.workingFolder = std::filesystem::current_path(ec);
+    if (ec)
+        app.workingFolder = ".";
+    if (const char* home = std::getenv("HOME"))
+        app.homeFolder = home;
+    app.localAddresses = options.localAddresses;
+    app.live = live;
+    return app;
+}
+
+void reportStartUp(const CAvmoniApp& app) {
+    // The window shows this one in a message box; start-up goes on either way.
+    if (!app.logFolderReady())
+        printError(std::string(kLogFolderErrorMessage));
+}
+
+int runReplay(const AvmoniOptions& options) {
+    ManualClock clock;
+    CAvmoniApp app(clock, appOptions(options, false));
+    AvmoniConsole console(app, stdout);
+    app.startUp();
+    reportStartUp(app);
+
+    AvmoniReplay replay(app, clock);
+    std::string error;
+    switch (replay.run(*options.replayFile, options.exitAfterSeconds, error)) {
+    case ReplayOutcome::Finished:
+        return kExitOk;
+    case ReplayOutcome::Unreadable:
+        printError("cannot read capture file " + *options.replayFile + ": " + error);
+        return kExitUnreadableCapture;
+    case ReplayOutcome::Damaged:
+        printError("capture file " + *options.replayFile + " breaks off: " + error);
+        return kExitUnreadableCapture;
+    }
+    return kExitOk;
+}
+
+int runLive(const AvmoniOptions& options) {
+    SystemClock clock;
+    CAvmoniApp app(clock, appOptions(options, true));
+    AvmoniConsole console(app, stdout);
+
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, QCoreApplication::instance(),
+                     &QCoreApplication::quit);
+    if (options.exitAfterSeconds) {
+        // Far beyond any real run, and within what a timer takes.
+        constexpr long long kMaxSeconds = 24LL * 24 * 3600;
+        QTimer::singleShot(
+            static_cast<int>(std::min(*options.exitAfterSeconds, kMaxSeconds) * 1000),
+            QCoreApplication::instance(), &QCoreApplication::quit);
+    }
+
+    app.startUp();
+    reportStartUp(app);
+    if (!app.capturing()) {
+        // The error log has the reason; a console has no window to stay silent in.
+        printError("not capturing; see MoniErrLog.txt");
+    }
+
+    QCoreApplication::exec();
+    app.shutDown();
+    app.tickStatus(); // the final status
+    return kExitOk;
+}
+
+} // namespace
+
+int runAvmoniHeadless(int& argc, char** argv, const AvmoniOptions& options) {
+    QCoreApplication qapp(argc, argv);
+    return options.replayFile ? runReplay(options) : runLive(options);
+}
+
+} // namespace av

@@ -1,0 +1,42 @@
+#pragma once
+// The command line of Avmoni.
+//
+//   Avmoni [--headless] [--replay FILE] [--local-address A]... [--exit-after S]
+//   Avmoni --help | --version
+//
+// An option's value follows as the next argument or after "=" (--replay=FILE).
+
+#include "capture/pcap/local_addresses.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace av {
+
+inline constexpr std::string_view kAvmoniVersionText = "Avmoni " AVMONI_VERSION;
+
+struct AvmoniOptions {
+    bool headless = false;
+    std::optional<std::string> replayFile;
+    // --local-address, in the order given (at most kLocalAddressCount).
+    std::optional<LocalAddressList> localAddresses;
+    // --exit-after: whole seconds of the program's time (the capture's time in a replay).
+    std::optional<long long> exitAfterSeconds;
+};
+
+// What parsing tells the program to do.
+struct AvmoniCommand {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    AvmoniOptions options;
+    std::string error; // for Error: what was wrong, one line
+};
+
+AvmoniCommand parseAvmoniCommandLine(std::span<const std::string_view> arguments);
+
+// The text of --help, ending with a line end.
+std::string avmoniUsage();
+
+} // namespace av

@@ -1,0 +1,48 @@
+#pragma once
+// Replays a capture file through the application in the capture's own time: each datagram is
+// handled with the clock set to its timestamp, the one-second status runs whenever that time
+// passes a whole second, and the event and chat logs are stamped with it. At the end the final
+// status is built once more.
+
+#include "capture/pcap/datagram_sink.h"
+#include "common/clock.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace av {
+
+class CAvmoniApp;
+
+enum class ReplayOutcome {
+    Finished,   // the whole file (or the part --exit-after asked for) was handled
+    Unreadable, // the file cannot be opened or is no capture; nothing was handled
+    Damaged,    // the file broke off; what came before was handled
+};
+
+class AvmoniReplay final : private DatagramSink {
+public:
+    // The application must have been made with `clock`, and set up for a replay (not live).
+    AvmoniReplay(CAvmoniApp& app, ManualClock& clock);
+
+    // `stopAfterSeconds`: handle only the datagrams less than that many seconds after the
+    // first one. `error` receives the reason of an Unreadable or Damaged outcome.
+    ReplayOutcome run(const std::filesystem::path& file, std::optional<long long> stopAfterSeconds,
+                      std::string& error);
+
+private:
+    void onDatagram(ByteView datagram, std::int64_t timestampMicros) override;
+    void setClock(std::int64_t micros);
+
+    CAvmoniApp& app_;
+    ManualClock& clock_;
+    bool started_ = false;
+    bool stopped_ = false;
+    std::int64_t firstSecond_ = 0;
+    std::int64_t lastTickSecond_ = 0;
+    std::optional<long long> stopAfter_;
+};
+
+} // namespace av

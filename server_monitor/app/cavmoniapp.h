@@ -1,0 +1,145 @@
+#pragma once
+// CAvmoniApp: the server monitor's application object. It owns the settings, the local
+// address list, the capture, the connection table and counters, the pack list, the event log
+// and the host-name lookups, and runs the start-up and shut-down order. It has no widget: it
+// reports user events, chat lines and the one-second status as signals, so the window and the
+// console front end are two listeners of the same object.
+
+#include "capture/pcap/capture_code.h"
+#include "capture/pcap/cpacketcap.h"
+#include "capture/pcap/datagram_sink.h"
+#include "capture/pcap/local_addresses.h"
+#include "common/byte_order.h"
+#include "common/clock.h"
+#include "common/error_log.h"
+#include "packlist/core/packlist.h"
+#include "server_monitor/core/avmoni_settings.h"
+#include "server_monitor/core/connection_table.h"
+#include "server_monitor/core/datagram_handler.h"
+#include "server_monitor/core/event_log.h"
+#include "server_monitor/core/monitor_log.h"
+#include "server_monitor/core/status_line.h"
+#include "server_monitor/core/traffic_counters.h"
+#include "server_monitor/core/traffic_listener.h"
+#include "server_monitor/net/host_name_lookups.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+Q_DECLARE_METATYPE(av::EventRow)
+
+namespace av {
+
+struct AvmoniAppOptions {
+    // Where "Avmoni.ini", "MoniErrLog.txt", the pack list and the folder "Log" are found: the
+    // working folder at start.
+    std::filesystem::path workingFolder;
+    // The home folder, for the default game folder.
+    std::string homeFolder;
+    // Replaces the local address list that the host name gives (for captures of another host).
+    std::optional<LocalAddressList> localAddresses;
+    // Live: the capture is started last and the status is built once a second by a timer.
+    // Otherwise the caller hands in datagrams and status ticks itself (a replay), and no host
+    // names are looked up: the addresses belong to another time and often another network.
+    bool live = true;
+};
+
+class CAvmoniApp : public QObject, private TrafficListener, private DatagramSink {
+    Q_OBJECT
+
+public:
+    // The clock gives every time the program uses; it must outlive the object.
+    CAvmoniApp(const Clock& clock, AvmoniAppOptions options, QObject* parent = nullptr);
+    // Shuts down if that has not happened yet.
+    ~CAvmoniApp() override;
+
+    CAvmoniApp(const CAvmoniApp&) = delete;
+    CAvmoniApp& operator=(const CAvmoniApp&) = delete;
+
+    // Settings from "Avmoni.ini", the local addresses, the log folder, the pack list, and, when
+    // live, the status timer and last the capture.
+    void startUp();
+    // Stops the capture and the timer and waits for running host-name lookups.
+    void shutDown();
+
+    // False when the folder "Log" could not be made at start-up (kLogFolderErrorMessage).
+    bool logFolderReady() const { return logFolderReady_; }
+
+    // The capture wrappers: start with the setting InterfaceNumber (a failure goes to the error
+    // log only) and stop when running.
+    CaptureCode startCapture();
+    void stopCapture();
+    bool capturing() const { return capturing_; }
+
+    // One captured IPv4 datagram, handled at the clock's time.
+    void handleDatagram(ByteView datagram) { handler_.onCapturedDatagram(datagram); }
+
+    // The one-second status: builds the status text at the clock's time and emits it.
+    const std::string& tickStatus();
+    // Makes the next status tick measure its rates from now.
+    void setStatusBaseline();
+
+    // Starts a host-name lookup for every online entry (after ResolveName was switched on).
+    void lookUpOnlineHostNames();
+
+    const avmoni::ProgramData& settings() const { return settings_; }
+    const avmoni::LogPageSettings& logPageSettings() const { return monitorLog_.settings(); }
+    bool glimit() const { return glimit_; }
+    const LocalAddressList& localAddresses() const { return localAddresses_; }
+    const ConnectionTable& table() const { return table_; }
+    ConnectionTable& table() { return table_; }
+    const TrafficCounters& counters() const { return counters_; }
+    const MonitorLog& monitorLog() const { return monitorLog_; }
+    EventLog& eventLog() { return eventLog_; }
+    const ErrorLog& errorLog() const { return errorLog_; }
+    const CPacklist& packList() const { return packList_; }
+    const std::filesystem::path& workingFolder() const { return options_.workingFolder; }
+
+signals:
+    // A LOGIN, LOGOUT or JOIN row that the log list shows (texts are game bytes).
+    void userEvent(const av::EventRow& row);
+    // A captured chat text for the chat page (game bytes).
+    void chatLine(const QByteArray& text);
+    // The status text, once a second.
+    void statusChanged(const QString& text);
+
+private:
+    void onLogin(std::int64_t packetTime, const ConnectionEntry& entry) override;
+    void onLogout(std::int64_t packetTime, const ConnectionEntry& entry) override;
+    void onJoin(std::int64_t packetTime, const ConnectionEntry& entry) override;
+    void onChat(std::string_view text) override;
+    void onDatagram(ByteView datagram, std::int64_t timestampMicros) override;
+    void userEventRaised(UserEvent event, std::int64_t packetTime, const ConnectionEntry& entry);
+    void applyTrafficSettings();
+
+    const Clock& clock_;
+    AvmoniAppOptions options_;
+    ErrorLog errorLog_;
+    avmoni::ProgramData settings_;
+    bool glimit_ = false;
+    LocalAddressList localAddresses_{};
+    bool logFolderReady_ = false;
+
+    ConnectionTable table_;
+    TrafficCounters counters_;
+    CPacklist packList_;
+    EventLog eventLog_;
+    MonitorLog monitorLog_;
+    DatagramHandler handler_;
+    StatusLine statusLine_;
+    QTimer statusTimer_;
+    CPacketcap capture_;
+    bool capturing_ = false;
+    bool started_ = false;
+    // Declared last, so it goes first: its end waits for the lookups, which write into the
+    // table above.
+    HostNameLookups lookups_;
+};
+
+} // namespace av

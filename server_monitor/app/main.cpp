@@ -1,0 +1,30 @@
+// Avmoni: the AVIORA server monitor.
+#include "server_monitor/app/avmoni_headless.h"
+#include "server_monitor/app/avmoni_options.h"
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+int main(int argc, char* argv[]) {
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const av::AvmoniCommand command = av::parseAvmoniCommandLine(arguments);
+    switch (command.action) {
+    case av::AvmoniCommand::Action::Help:
+        std::fputs(av::avmoniUsage().c_str(), stdout);
+        return 0;
+    case av::AvmoniCommand::Action::Version:
+        std::printf("%.*s\n", static_cast<int>(av::kAvmoniVersionText.size()),
+                    av::kAvmoniVersionText.data());
+        return 0;
+    case av::AvmoniCommand::Action::Error:
+        std::fprintf(stderr, "Avmoni: %s\n%s", command.error.c_str(), av::avmoniUsage().c_str());
+        return av::kExitUsage;
+    case av::AvmoniCommand::Action::Run:
+        break;
+    }
+    if (command.options.headless)
+        return av::runAvmoniHeadless(argc, argv, command.options);
+    std::fputs("Avmoni: this build has no window; run it with --headless\n", stderr);
+    return av::kExitUsage;
+}
