@@ -1,12 +1,12 @@
 #include "server_monitor/app/avmoni_headless.h"
 
 #include "capture/pcap/capture_code.h"
+#include "capture/pcap/console_stop_signals.h"
 #include "chat/core/log_folder.h"
 #include "common/clock.h"
 #include "server_monitor/app/avmoni_console.h"
 #include "server_monitor/app/avmoni_replay.h"
 #include "server_monitor/app/cavmoniapp.h"
-#include "server_monitor/app/stop_signals.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -52,6 +52,7 @@ int runReplay(const AvmoniOptions& options) {
     app.startUp();
     reportStartUp(app);
 
+    ConsoleStopSignals stopSignals; // a stop ends the replay as the end of the file would
     AvmoniReplay replay(app, clock);
     std::string error;
     switch (replay.run(*options.replayFile, options.exitAfterSeconds, error)) {
@@ -72,8 +73,8 @@ int runLive(const AvmoniOptions& options) {
     CAvmoniApp app(clock, appOptions(options, true));
     AvmoniConsole console(app, stdout);
 
-    StopSignals stopSignals;
-    QObject::connect(&stopSignals, &StopSignals::stopRequested, QCoreApplication::instance(),
+    ConsoleStopSignals stopSignals;
+    QObject::connect(&stopSignals, &ConsoleStopSignals::stopRequested, QCoreApplication::instance(),
                      &QCoreApplication::quit);
     if (options.exitAfterSeconds) {
         // Far beyond any real run, and within what a timer takes.

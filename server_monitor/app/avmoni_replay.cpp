@@ -1,5 +1,6 @@
 #include "server_monitor/app/avmoni_replay.h"
 
+#include "capture/pcap/console_stop_signals.h"
 #include "capture/pcap/pcap_replay.h"
 #include "server_monitor/app/cavmoniapp.h"
 
@@ -29,7 +30,8 @@ ReplayOutcome AvmoniReplay::run(const std::filesystem::path& file,
     }
     stopAfter_ = stopAfterSeconds;
     ReplayStep step = ReplayStep::Delivered;
-    while (!stopped_ && (step = replay.deliverNext(*this)) == ReplayStep::Delivered) {
+    while (!stopped_ && !ConsoleStopSignals::requested() &&
+           (step = replay.deliverNext(*this)) == ReplayStep::Delivered) {
     }
     // The final status, at the time of the last datagram handled.
     app_.tickStatus();

@@ -17,7 +17,8 @@ namespace av {
 class CAvmoniApp;
 
 enum class ReplayOutcome {
-    Finished,   // the whole file (or the part --exit-after asked for) was handled
+    Finished,   // the whole file (or the part --exit-after asked for) was handled, or a stop
+                // signal ended the replay early
     Unreadable, // the file cannot be opened or is no capture; nothing was handled
     Damaged,    // the file broke off; what came before was handled
 };
