@@ -6,7 +6,9 @@
 #include "common/profile.h"
 #include "server_monitor/core/avmoni_keys.h"
 #include "server_monitor/core/captured_chat.h"
+#include "server_monitor/net/lib_nftables.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace av {
@@ -57,6 +59,10 @@ void CAvmoniApp::startUp() {
                                               : options_.workingFolder / settings_.packFile);
 
     if (options_.live) {
+        // The deny list is in force before any traffic is watched.
+        denyList_ = std::make_unique<AvmoniDenyList>(options_.workingFolder / kDenyListFileName,
+                                                     std::make_unique<LibNftables>(), errorLog_);
+        denyList_->startUp(filterLocalAddress());
         statusTimer_.start();
         startCapture(); // last, once everything that handles traffic is ready
     }
@@ -68,6 +74,10 @@ void CAvmoniApp::shutDown() {
     started_ = false;
     stopCapture();
     statusTimer_.stop();
+    if (denyList_) {
+        denyList_->shutDown(filterLocalAddress());
+        denyList_.reset();
+    }
     lookups_.waitAll();
 }
 
@@ -103,6 +113,28 @@ void CAvmoniApp::lookUpOnlineHostNames() {
         if (entry.online)
             lookups_.startLookup(entry);
     }
+}
+
+bool CAvmoniApp::banHost(std::string_view address, std::string_view comment) {
+    return denyList_ && denyList_->banHost(filterLocalAddress(), address, comment);
+}
+
+void CAvmoniApp::applyDenyListPage(int interfaceNumber, std::vector<DenyEntry> entries) {
+    const std::uint32_t oldLocal = filterLocalAddress();
+    settings_.interfaceNumber =
+        std::clamp(interfaceNumber, 0, static_cast<int>(kLocalAddressCount) - 1);
+    if (!denyList_)
+        return;
+    denyList_->applyPage(oldLocal, filterLocalAddress(), std::move(entries), [this] {
+        stopCapture();
+        startCapture();
+    });
+}
+
+std::uint32_t CAvmoniApp::filterLocalAddress() const {
+    const int index =
+        std::clamp(settings_.interfaceNumber, 0, static_cast<int>(kLocalAddressCount) - 1);
+    return localAddresses_[static_cast<std::size_t>(index)];
 }
 
 void CAvmoniApp::applyTrafficSettings() {

@@ -21,6 +21,7 @@
 #include "server_monitor/core/status_line.h"
 #include "server_monitor/core/traffic_counters.h"
 #include "server_monitor/core/traffic_listener.h"
+#include "server_monitor/net/avmoni_deny_list.h"
 #include "server_monitor/net/host_name_lookups.h"
 
 #include <QByteArray>
@@ -29,8 +30,11 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 Q_DECLARE_METATYPE(av::EventRow)
 
@@ -88,6 +92,18 @@ public:
     // Starts a host-name lookup for every online entry (after ResolveName was switched on).
     void lookUpOnlineHostNames();
 
+    // A ban from the connection or the log list ("アクセス禁止(&A)"): the address's filter on
+    // the local address of InterfaceNumber, its entry (address, host mask, the user name as
+    // comment), then "ipfilter.txt" saved. False when the filter could not be added (the error
+    // log says so) or no deny list is in force (before start-up, after shut-down, a replay).
+    bool banHost(std::string_view address, std::string_view comment);
+    // The settings sheet's deny-list page accepted: the filters leave the old interface, the
+    // new InterfaceNumber and list are taken, the capture restarts, the list goes in force on
+    // the new interface and is saved.
+    void applyDenyListPage(int interfaceNumber, std::vector<DenyEntry> entries);
+    // The deny list in force while a live run goes on; nullptr otherwise.
+    const DenyList* denyList() const { return denyList_ ? &denyList_->list() : nullptr; }
+
     const avmoni::ProgramData& settings() const { return settings_; }
     const avmoni::LogPageSettings& logPageSettings() const { return monitorLog_.settings(); }
     bool glimit() const { return glimit_; }
@@ -117,6 +133,8 @@ private:
     void onDatagram(ByteView datagram, std::int64_t timestampMicros) override;
     void userEventRaised(UserEvent event, std::int64_t packetTime, const ConnectionEntry& entry);
     void applyTrafficSettings();
+    // The local address the deny list's filters go on: the entry InterfaceNumber of the list.
+    std::uint32_t filterLocalAddress() const;
 
     const Clock& clock_;
     AvmoniAppOptions options_;
@@ -136,6 +154,8 @@ private:
     QTimer statusTimer_;
     CPacketcap capture_;
     bool capturing_ = false;
+    // Only a live run puts the deny list in force; a replay leaves the firewall alone.
+    std::unique_ptr<AvmoniDenyList> denyList_;
     bool started_ = false;
     // Declared last, so it goes first: its end waits for the lookups, which write into the
     // table above.
