@@ -1,0 +1,102 @@
+#include "game_interface/linux/console_terminals.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace av {
+
+bool processAlive(ProcessId pid) {
+    if (pid == 0 || pid > 0x7fffffffu)
+        return false;
+    if (::kill(static_cast<pid_t>(pid), 0) < 0 && errno != EPERM)
+        return false;
+    // "pid (name) S ...": the state follows the last parenthesis; Z and X have ended.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text{std::istreambuf_iterator<char>(stat), std::istreambuf_iterator<char>()};
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos || close + 2 >= text.size())
+        return stat.is_open();
+    const char state = text[close + 2];
+    return state != 'Z' && state != 'X';
+}
+
+ConsoleTerminals::~ConsoleTerminals() {
+    for (const Terminal& t : terminals_)
+        ::close(t.masterFd);
+}
+
+WindowId ConsoleTerminals::add(ProcessId pid, int masterFd, std::string title) {
+    const std::lock_guard lock(mutex_);
+    const WindowId id = (WindowId{1} << 32) | nextSerial_++;
+    terminals_.push_back({id, pid, masterFd, std::move(title)});
+    return id;
+}
+
+void ConsoleTerminals::forgetEnded() {
+    std::erase_if(terminals_, [](const Terminal& t) {
+        if (processAlive(t.pid))
+            return false;
+        ::close(t.masterFd);
+        return true;
+    });
+}
+
+ConsoleTerminals::Terminal* ConsoleTerminals::find(WindowId id) {
+    forgetEnded();
+    const auto it = std::find_if(terminals_.begin(), terminals_.end(),
+                                 [id](const Terminal& t) { return t.id == id; });
+    return it == terminals_.end() ? nullptr : &*it;
+}
+
+std::vector<TopLevelWindow> ConsoleTerminals::windows() {
+    const std::lock_guard lock(mutex_);
+    forgetEnded();
+    std::vector<TopLevelWindow> list;
+    for (const Terminal& t : terminals_)
+        list.push_back({t.id, kNoWindow, t.pid, std::string(kConsoleWindowClass), t.title});
+    return list;
+}
+
+bool ConsoleTerminals::isAlive(WindowId id) {
+    const std::lock_guard lock(mutex_);
+    return find(id) != nullptr;
+}
+
+bool ConsoleTerminals::type(WindowId id, char code) {
+    const std::lock_guard lock(mutex_);
+    const Terminal* t = find(id);
+    if (!t)
+        return false;
+    // A server that does not read its terminal must not stall us: the key is dropped when the
+    // terminal's input is full.
+    pollfd ready{t->masterFd, POLLOUT, 0};
+    if (::poll(&ready, 1, 0) != 1 || (ready.revents & POLLOUT) == 0)
+        return false;
+    for (;;) {
+        const ssize_t n = ::write(t->masterFd, &code, 1);
+        if (n == 1)
+            return true;
+        if (n < 0 && errno == EINTR)
+            continue;
+        return false;
+    }
+}
+
+bool ConsoleTerminals::hangUp(WindowId id) {
+    const std::lock_guard lock(mutex_);
+    const Terminal* t = find(id);
+    if (!t)
+        return false;
+    // The server leads its own session and process group on that terminal.
+    const auto group = static_cast<pid_t>(t->pid);
+    return ::kill(-group, SIGHUP) == 0 || ::kill(group, SIGHUP) == 0;
+}
+
+} // namespace av

@@ -1,0 +1,189 @@
+#include "game_interface/linux/linux_game_windows.h"
+#include "game_interface/linux/process_launch.h"
+
+#include "avsim_runs.h"
+#include "x11_session.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+namespace av::test {
+namespace {
+
+class X11WindowsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        session_ = new X11Session;
+        if (!session_->start(sessionError_))
+            return;
+        folder_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                            ("av_x11_game_" + std::to_string(::getpid())));
+        std::filesystem::remove_all(*folder_);
+        makeGameFolder(*folder_);
+    }
+    static void TearDownTestSuite() {
+        delete session_;
+        session_ = nullptr;
+        if (folder_) {
+            std::error_code ec;
+            std::filesystem::remove_all(*folder_, ec);
+            delete folder_;
+            folder_ = nullptr;
+        }
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(session_ && !session_->display().empty()) << sessionError_;
+        ASSERT_TRUE(std::filesystem::exists(*folder_ / "simcore.exe"));
+        windows_ = std::make_unique<LinuxGameWindows>();
+        ASSERT_TRUE(windows_->hasDisplay());
+        log_ =
+            *folder_ /
+            (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".log");
+        std::filesystem::remove(log_);
+    }
+    void TearDown() override {
+        for (ProcessId pid : started_)
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+
+    // Starts the server of a build and waits for its main window.
+    WindowId startServer(ExeType type, ProcessId& pid) {
+        ArgumentVector args = serverCommandLine(folder_->string(), type, "x11 test server", 0);
+        args.push_back("--log");
+        args.push_back(log_.string());
+        const auto started = windows_->launch(args, folder_->string(), {});
+        if (!started)
+            return kNoWindow;
+        pid = *started;
+        started_.push_back(pid);
+        WindowId found = kNoWindow;
+        waitUntil([&] {
+            for (const TopLevelWindow& w : windows_->topLevelWindows()) {
+                if (w.processId == pid && w.parent == kNoWindow)
+                    found = w.id;
+            }
+            return found != kNoWindow;
+        });
+        return found;
+    }
+
+    TopLevelWindow describe(WindowId id) {
+        for (const TopLevelWindow& w : windows_->topLevelWindows()) {
+            if (w.id == id)
+                return w;
+        }
+        return {};
+    }
+
+    int events(const std::string& event, const std::string& field = {}) {
+        return countLines(log_, event, field);
+    }
+
+    static X11Session* session_;
+    static std::string sessionError_;
+    static std::filesystem::path* folder_;
+    std::unique_ptr<LinuxGameWindows> windows_;
+    std::filesystem::path log_;
+    std::vector<ProcessId> started_;
+};
+
+X11Session* X11WindowsTest::session_ = nullptr;
+std::string X11WindowsTest::sessionError_;
+std::filesystem::path* X11WindowsTest::folder_ = nullptr;
+
+TEST_F(X11WindowsTest, EachWindowedBuildIsFoundByItsProcessWithItsClassAndMarker) {
+    for (const ExeType type : {ExeType::OpenGl, ExeType::Cpu, ExeType::Direct3D}) {
+        SCOPED_TRACE(gameBuild(type).executable);
+        ProcessId pid = 0;
+        const WindowId window = startServer(type, pid);
+        ASSERT_NE(window, kNoWindow);
+        const TopLevelWindow w = describe(window);
+        EXPECT_EQ(w.className, "AVIORAWINDOW");
+        EXPECT_NE(w.title.find(gameBuild(type).titleMarker), std::string::npos) << w.title;
+        EXPECT_TRUE(windows_->isWindow(window));
+        EXPECT_FALSE(windows_->isMinimized(window));
+        EXPECT_FALSE(windows_->enabledPopup(window));
+
+        // Three escapes and the close request end it.
+        const int escapes = events("KEY", "key=ESC");
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(windows_->postKey(window, KeystrokeKind::KeyDown, kKeyEscape));
+        EXPECT_TRUE(windows_->postClose(window));
+        EXPECT_TRUE(waitUntil([&] { return !processAlive(pid); }));
+        EXPECT_TRUE(waitUntil([&] { return !windows_->isWindow(window); }));
+        EXPECT_EQ(events("KEY", "key=ESC"), escapes + 3);
+    }
+}
+
+TEST_F(X11WindowsTest, KeysArriveAsKeyPresses) {
+    ProcessId pid = 0;
+    const WindowId window = startServer(ExeType::Cpu, pid);
+    ASSERT_NE(window, kNoWindow);
+    for (char key : {'R', 'E', 'I', 'P'})
+        EXPECT_TRUE(windows_->postKey(window, KeystrokeKind::KeyDown, key));
+    EXPECT_TRUE(waitUntil([&] { return events("KEY") == 4; }));
+    for (const char* key : {"key=R", "key=E", "key=I", "key=P"})
+        EXPECT_EQ(events("KEY", key), 1) << key;
+    // A character keeps its case.
+    EXPECT_TRUE(windows_->postKey(window, KeystrokeKind::Character, 'R'));
+    EXPECT_TRUE(waitUntil([&] { return events("KEY") == 5; }));
+}
+
+TEST_F(X11WindowsTest, MinimisesOnRequestAndComesBackToTheFront) {
+    ProcessId pid = 0;
+    const WindowId window = startServer(ExeType::OpenGl, pid);
+    ASSERT_NE(window, kNoWindow);
+    EXPECT_TRUE(windows_->postMinimize(window));
+    EXPECT_TRUE(waitUntil([&] { return windows_->isMinimized(window); }));
+    EXPECT_TRUE(windows_->showAndActivate(window));
+    EXPECT_TRUE(waitUntil([&] { return !windows_->isMinimized(window); }));
+}
+
+TEST_F(X11WindowsTest, AnErrorPopupIsFoundAndClosedButAMenuIsLeftAlone) {
+    ProcessId pid = 0;
+    const WindowId window = startServer(ExeType::OpenGl, pid);
+    ASSERT_NE(window, kNoWindow);
+
+    ::kill(static_cast<pid_t>(pid), SIGUSR2); // the game opens its menu
+    ASSERT_TRUE(waitUntil([&] { return events("MENU_SHOWN") == 1; }));
+    EXPECT_FALSE(windows_->enabledPopup(window)) << "a menu is no pop-up";
+    for (const TopLevelWindow& w : windows_->topLevelWindows())
+        EXPECT_NE(w.className, "#32768") << "menus are not listed";
+
+    ::kill(static_cast<pid_t>(pid), SIGUSR1); // and an error pop-up
+    std::optional<PopupWindow> popup;
+    ASSERT_TRUE(waitUntil([&] { return (popup = windows_->enabledPopup(window)).has_value(); }));
+    EXPECT_NE(popup->id, window);
+    // The pop-up is a window of the same process, owned by the game window: the search by
+    // process id must pass it over.
+    const TopLevelWindow listed = describe(popup->id);
+    EXPECT_EQ(listed.parent, window);
+
+    EXPECT_TRUE(windows_->postClose(popup->id));
+    EXPECT_TRUE(waitUntil([&] { return events("POPUP_CLOSED") == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return !windows_->enabledPopup(window); }));
+    EXPECT_EQ(events("MENU_CLOSE_REQUEST"), 0);
+    EXPECT_EQ(events("MENU_DESTROYED"), 0);
+    EXPECT_TRUE(processAlive(pid));
+}
+
+TEST_F(X11WindowsTest, AGoneWindowIsNoWindowAndRequestsToItFailQuietly) {
+    ProcessId pid = 0;
+    const WindowId window = startServer(ExeType::Cpu, pid);
+    ASSERT_NE(window, kNoWindow);
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    ASSERT_TRUE(waitUntil([&] { return !windows_->isWindow(window); }));
+    EXPECT_FALSE(windows_->isMinimized(window));
+    EXPECT_FALSE(windows_->postKey(window, KeystrokeKind::KeyDown, 'R'));
+    EXPECT_FALSE(windows_->postClose(window));
+    EXPECT_FALSE(windows_->enabledPopup(window));
+    // The connection is still good for the windows that exist.
+    ProcessId next = 0;
+    EXPECT_NE(startServer(ExeType::Cpu, next), kNoWindow);
+}
+
+} // namespace
+} // namespace av::test
