@@ -64,7 +64,8 @@ void CAvmoniApp::startUp() {
                                                      std::make_unique<LibNftables>(), errorLog_);
         denyList_->startUp(filterLocalAddress());
         statusTimer_.start();
-        startCapture(); // last, once everything that handles traffic is ready
+        if (options_.captureAtStartUp)
+            startCapture(); // last, once everything that handles traffic is ready
     }
 }
 

@@ -52,6 +52,9 @@ struct AvmoniAppOptions {
     // Otherwise the caller hands in datagrams and status ticks itself (a replay), and no host
     // names are looked up: the addresses belong to another time and often another network.
     bool live = true;
+    // Live only: whether startUp() ends by starting the capture. The window starts it itself,
+    // as the last step of its own start-up.
+    bool captureAtStartUp = true;
 };
 
 class CAvmoniApp : public QObject, private TrafficListener, private DatagramSink {

@@ -1,6 +1,7 @@
 // Avmoni: the AVIORA server monitor.
 #include "server_monitor/app/avmoni_headless.h"
 #include "server_monitor/app/avmoni_options.h"
+#include "server_monitor/app/avmoni_window.h"
 
 #include <cstdio>
 #include <string_view>
@@ -25,6 +26,5 @@ int main(int argc, char* argv[]) {
     }
     if (command.options.headless)
         return av::runAvmoniHeadless(argc, argv, command.options);
-    std::fputs("Avmoni: this build has no window; run it with --headless\n", stderr);
-    return av::kExitUsage;
+    return av::runAvmoniWindow(argc, argv, command.options);
 }
