@@ -11,7 +11,7 @@
 namespace av {
 
 QString CAboutDlg::VersionText() {
-    return QString::fromUtf8(avmoni_ui::kAboutVersionPrefix) + QString::fromUtf8(AV_AVMONI_VERSION);
+    return QString::fromUtf8(avmoni_ui::kAboutVersionPrefix) + QString::fromUtf8(AVMONI_VERSION);
 }
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {

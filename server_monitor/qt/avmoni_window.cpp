@@ -1,0 +1,82 @@
+#include "server_monitor/app/avmoni_window.h"
+
+#include "capture/pcap/console_stop_signals.h"
+#include "chat/core/log_folder.h"
+#include "common/clock.h"
+#include "server_monitor/app/avmoni_headless.h"
+#include "server_monitor/app/cavmoniapp.h"
+#include "server_monitor/qt/avmoni_commands.h"
+#include "server_monitor/qt/avmoni_dlg.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace av {
+
+namespace {
+
+AvmoniAppOptions liveOptions(const AvmoniOptions& options) {
+    AvmoniAppOptions app;
+    std::error_code ec;
+    app.workingFolder = std::filesystem::current_path(ec);
+    if (ec)
+        app.workingFolder = ".";
+    if (const char* home = std::getenv("HOME"))
+        app.homeFolder = home;
+    app.localAddresses = options.localAddresses;
+    app.live = true;
+    app.captureAtStartUp = false; // the window starts it, last
+    return app;
+}
+
+} // namespace
+
+int runAvmoniWindow(int& argc, char** argv, const AvmoniOptions& options) {
+    if (options.replayFile) {
+        std::fputs("Avmoni: --replay runs without a window; add --headless\n", stderr);
+        return kExitUsage;
+    }
+    QApplication qapp(argc, argv);
+    // The window may hide in the tray, and message boxes come and go before it exists: the
+    // program ends when the main window is closed or told to exit, not with its last window.
+    qapp.setQuitOnLastWindowClosed(false);
+
+    SystemClock clock;
+    CAvmoniApp app(clock, liveOptions(options));
+    app.startUp();
+    if (!app.logFolderReady()) {
+        QMessageBox box(QMessageBox::Warning, QString::fromUtf8(avmoni_ui::kProgramName),
+                        QString::fromUtf8(kLogFolderErrorMessage.data(),
+                                          static_cast<qsizetype>(kLogFolderErrorMessage.size())),
+                        QMessageBox::Ok);
+        box.exec();
+    }
+
+    {
+        CAvmoniDlg window(app, clock);
+        QObject::connect(&window, &QDialog::finished, &qapp, &QCoreApplication::quit);
+        ConsoleStopSignals stopSignals;
+        QObject::connect(&stopSignals, &ConsoleStopSignals::stopRequested, &window,
+                         &CAvmoniDlg::Exit);
+        if (options.exitAfterSeconds) {
+            constexpr long long kMaxSeconds = 24LL * 24 * 3600;
+            QTimer::singleShot(
+                static_cast<int>(std::min(*options.exitAfterSeconds, kMaxSeconds) * 1000), &window,
+                &CAvmoniDlg::Exit);
+        }
+        window.StartCapture();
+        window.show();
+        QApplication::exec();
+    }
+    app.shutDown();
+    return kExitOk;
+}
+
+} // namespace av
