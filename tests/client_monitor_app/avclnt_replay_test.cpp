@@ -139,7 +139,7 @@ protected:
         env.insert("TZ", "UTC");
         env.insert("HOME", QString::fromStdString(dir.path().string()));
         p.setProcessEnvironment(env);
-        p.start(AV_BINARY_DIR "/client_monitor/app/Avclnt", arguments);
+        p.start(AVCLNT_BINARY, arguments);
         ProgramRun run;
         if (!p.waitForFinished(60000)) {
             p.kill();
