@@ -32,6 +32,8 @@ public:
 
     bool start(const ChildSpec& spec);
     bool running() const { return pid_ > 0; }
+    // For a signal of the test's own choosing; -1 when no child runs.
+    pid_t pid() const { return pid_; }
 
     // The exit status (128 + n for a signal n), or nothing when the child is still running
     // after `timeout`.
