@@ -1,0 +1,111 @@
+// Decoding and routing allocate nothing per datagram: the global allocation functions of this
+// test program count their calls, and the per-datagram paths must not add to the count.
+
+#include "capture/core/raw_address.h"
+#include "client_monitor/core/connection_router.h"
+#include "tests/capture/datagram_builder.h"
+#include "tests/client_monitor/decoder_support.h"
+#include "tests/client_monitor/view_support.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// The replacements pair malloc with free; the compiler sees only the standard new and delete
+// at the call sites it inlines them into and would warn about the pairing.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+namespace {
+std::atomic<long> gAllocations{0};
+} // namespace
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace av {
+namespace {
+
+using test::Bytes;
+
+TEST(NoAllocation, CounterCounts) {
+    const long before = gAllocations.load();
+    ::operator delete(::operator new(16)); // a call, which the compiler may not leave out
+    EXPECT_EQ(gAllocations.load() - before, 1);
+}
+
+TEST(NoAllocation, DecodingStatesAndEvents) {
+    test::RecordingHost host;
+    avclnt::PlayerListSettings settings;
+    ConnectionView view{1, settings, host};
+    view.setName("Server1");
+    for (std::uint32_t id = 100; id < 130; ++id) {
+        const Bytes add = test::addFrame(id, "p" + std::to_string(id), "F-15");
+        view.deliver(add, static_cast<int>(add.size()), 10);
+    }
+    const Bytes server = test::join(
+        {test::state(115, 55, 1200), test::stateFrame({.id = 120, .version = 3, .g = 710}),
+         test::commandFrame(110, "WEIGFUEL 2.5t"), writeRemoveObject(RemoveObject{999}),
+         writeLockOn(LockOn{1}), writeMissile(Missile{6, 1}),
+         writeIdentity(Identity{2, 105, UserName("renamed")})});
+    const Bytes client = test::join({test::state(1, 20), writeLeave(Leave{5})});
+
+    const long before = gAllocations.load();
+    for (int i = 0; i < 1000; ++i) {
+        view.deliver(server, static_cast<int>(server.size()), 10 + i / 100);
+        view.deliver(client, -static_cast<int>(client.size()), 10 + i / 100);
+    }
+    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(view.aircraft().slot(15)->sampleCount, 1000u);
+}
+
+TEST(NoAllocation, RoutingDatagramsOfAKnownConnection) {
+    test::RecordingHost host;
+    avclnt::PlayerListSettings settings;
+    ConnectionViews views{settings, host};
+    const ServerPortList ports{7915};
+    const bool checksum = true;
+    ConnectionRouter router{views, ports, checksum};
+    const std::uint32_t local[] = {rawAddress(10, 0, 0, 2)};
+    router.setLocalAddresses(local);
+
+    test::DatagramSpec spec;
+    spec.source = {10, 0, 0, 9};
+    spec.destination = {10, 0, 0, 2};
+    spec.sourcePort = 7915;
+    spec.destinationPort = 40000;
+    spec.payload = test::addFrame(7, "alice");
+    router.onDatagram(test::buildDatagram(spec), 10); // opens the window
+    spec.payload = test::join({test::state(7, 33), test::state(7, 34)});
+    const Bytes fromServer = test::buildDatagram(spec);
+    std::swap(spec.source, spec.destination);
+    std::swap(spec.sourcePort, spec.destinationPort);
+    spec.payload = test::state(42, 20);
+    const Bytes toServer = test::buildDatagram(spec);
+
+    const long before = gAllocations.load();
+    for (int i = 0; i < 1000; ++i) {
+        router.onDatagram(fromServer, 10);
+        router.onDatagram(toServer, 10);
+    }
+    EXPECT_EQ(gAllocations.load() - before, 0);
+    ASSERT_EQ(views.views().size(), 1u);
+    EXPECT_EQ(views.views()[0]->aircraft().slot(0)->sampleCount, 2000u);
+}
+
+} // namespace
+} // namespace av
