@@ -167,6 +167,7 @@ int runLive(const ConsoleOptions& options) {
     QCoreApplication::exec();
     run.app().stopMonitoring();
     run.console().printTables(run.app(), clock.nowSeconds());
+    run.app().saveOnExit();
     return kAvclntExitOk;
 }
 

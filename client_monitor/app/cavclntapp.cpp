@@ -71,6 +71,10 @@ ViewId CAvclntApp::openStartupWindow() {
     return views_.newConnectionWindow();
 }
 
+void CAvclntApp::saveOnExit() {
+    avclnt::savePreviousStart(profile_, settings_.previous);
+}
+
 void CAvclntApp::setFixedLocalAddresses(std::vector<std::uint32_t> addresses) {
     fixedLocal_ = std::move(addresses);
 }

@@ -56,6 +56,10 @@ public:
     // 9. The start-up connection window, Server0.
     ViewId openStartupWindow();
 
+    // At exit: the previous game start (PrevServer, PrevUser, PrevHost, PrevPath, PrevPort)
+    // goes back to "Avclnt.ini". Failures are not reported.
+    void saveOnExit();
+
     // ---- monitoring ----
     // Reads the local address list (up to 8, from the interface table, or the fixed list when
     // one is set) and starts the capture on the interface address with index UseIP. A failure

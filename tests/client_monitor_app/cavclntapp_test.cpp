@@ -83,6 +83,18 @@ TEST_F(App, DefaultsWithoutASettingsFile) {
     EXPECT_EQ(a.settings().playerList.redrawInterval, 500);
 }
 
+TEST_F(App, ExitWritesThePreviousStartBack) {
+    writeBytes(dir / "Avclnt.ini", "[ProgramData]\r\nPrevServer=Alpha\r\nPrevPort=7916\r\n");
+    CAvclntApp& a = make();
+    a.loadSettings();
+    a.settings().previous.user = "pilot";
+    a.saveOnExit();
+    const std::string ini = readBytes(dir / "Avclnt.ini");
+    EXPECT_NE(ini.find("PrevServer=Alpha\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("PrevUser=pilot\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("PrevPort=7916\r\n"), std::string::npos) << ini;
+}
+
 TEST_F(App, CaptureFailureGoesToTheErrorLogOnly) {
     writeBytes(dir / "Avclnt.ini", "[ProgramData]\r\nUseIP=999\r\n");
     CAvclntApp& a = make();
