@@ -4,6 +4,7 @@
 #include "chat/core/chat_log.h"
 #include "chat/core/log_folder.h"
 #include "common/profile.h"
+#include "game_interface/linux/linux_game_windows.h"
 #include "server_monitor/core/avmoni_keys.h"
 #include "server_monitor/core/captured_chat.h"
 #include "server_monitor/net/lib_nftables.h"
@@ -43,7 +44,8 @@ void CAvmoniApp::startUp() {
     const Profile profile(options_.workingFolder / avmoni::kSettingsFileName);
     settings_ = avmoni::loadProgramData(profile, options_.homeFolder);
     monitorLog_.setSettings(avmoni::loadLogPageSettings(profile));
-    glimit_ = avmoni::loadMainDialogSettings(profile).glimit;
+    const avmoni::MainDialogSettings dialogSettings = avmoni::loadMainDialogSettings(profile);
+    glimit_ = dialogSettings.glimit;
 
     // The host's own addresses, against which the traffic is classified.
     if (options_.localAddresses)
@@ -59,11 +61,22 @@ void CAvmoniApp::startUp() {
                                               : options_.workingFolder / settings_.packFile);
 
     if (options_.live) {
+        // The watch thread runs from here to the end, whether or not a server is under control.
+        gameWindows_ = std::make_unique<LinuxGameWindows>();
+        supervision_ = std::make_unique<ServerSupervision>(*gameWindows_, clock_, eventLog_, table_,
+                                                           errorLog_);
+        supervision_->applySettings(settings_, dialogSettings.closeInterval);
+        connect(supervision_.get(), &ServerSupervision::exeTypeDetected, this,
+                [this](int exeType) { settings_.exeType = exeType; });
+        supervision_->startWatch();
+
         // The deny list is in force before any traffic is watched.
         denyList_ = std::make_unique<AvmoniDenyList>(options_.workingFolder / kDenyListFileName,
                                                      std::make_unique<LibNftables>(), errorLog_);
         denyList_->startUp(filterLocalAddress());
         statusTimer_.start();
+        if (settings_.startUp)
+            supervision_->launch();
         if (options_.captureAtStartUp)
             startCapture(); // last, once everything that handles traffic is ready
     }
@@ -75,6 +88,9 @@ void CAvmoniApp::shutDown() {
     started_ = false;
     stopCapture();
     statusTimer_.stop();
+    // The watch thread ends; a game server under control is left running.
+    if (supervision_)
+        supervision_->stop();
     if (denyList_) {
         denyList_->shutDown(filterLocalAddress());
         denyList_.reset();

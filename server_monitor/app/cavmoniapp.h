@@ -13,6 +13,7 @@
 #include "common/clock.h"
 #include "common/error_log.h"
 #include "packlist/core/packlist.h"
+#include "server_monitor/app/server_supervision.h"
 #include "server_monitor/core/avmoni_settings.h"
 #include "server_monitor/core/connection_table.h"
 #include "server_monitor/core/datagram_handler.h"
@@ -111,6 +112,8 @@ public:
     const avmoni::LogPageSettings& logPageSettings() const { return monitorLog_.settings(); }
     bool glimit() const { return glimit_; }
     const LocalAddressList& localAddresses() const { return localAddresses_; }
+    // The game server's supervision of a live run (nullptr before start-up and in a replay).
+    ServerSupervision* supervision() { return supervision_.get(); }
     const ConnectionTable& table() const { return table_; }
     ConnectionTable& table() { return table_; }
     const TrafficCounters& counters() const { return counters_; }
@@ -159,6 +162,9 @@ private:
     bool capturing_ = false;
     // Only a live run puts the deny list in force; a replay leaves the firewall alone.
     std::unique_ptr<AvmoniDenyList> denyList_;
+    // Only a live run watches and starts the game server.
+    std::unique_ptr<GameWindows> gameWindows_;
+    std::unique_ptr<ServerSupervision> supervision_;
     bool started_ = false;
     // Declared last, so it goes first: its end waits for the lookups, which write into the
     // table above.

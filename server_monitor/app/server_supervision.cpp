@@ -1,0 +1,106 @@
+#include "server_monitor/app/server_supervision.h"
+
+#include <QMetaObject>
+
+namespace av {
+
+namespace {
+
+constexpr int kFirstTimerId = static_cast<int>(ControlTimer::ClosePopups);
+
+} // namespace
+
+ServerSupervision::ServerSupervision(GameWindows& windows, const Clock& clock, EventLog& eventLog,
+                                     ConnectionTable& table, const ErrorLog& errorLog,
+                                     QObject* parent)
+    : QObject(parent), eventLog_(eventLog), table_(table), errorLog_(errorLog),
+      control_(windows, clock, *this), watch_(control_.state(), schedule_, windows, clock, *this) {
+    for (std::size_t i = 0; i < timers_.size(); ++i) {
+        const auto id = static_cast<ControlTimer>(kFirstTimerId + static_cast<int>(i));
+        connect(&timers_[i], &QTimer::timeout, this, [this, id] { control_.onTimer(id); });
+    }
+}
+
+ServerSupervision::~ServerSupervision() {
+    stop();
+}
+
+void ServerSupervision::applySettings(const avmoni::ProgramData& data, int closeIntervalMs) {
+    control_.applySettings(serverSettingsFrom(data, closeIntervalMs));
+    schedule_.set(scheduleSettingsFrom(data));
+}
+
+bool ServerSupervision::startWatch() {
+    if (const std::optional<int> error = watch_.start()) {
+        errorLog_.write(watchThreadStartError(*error));
+        return false;
+    }
+    return true;
+}
+
+void ServerSupervision::stop() {
+    watch_.stop();
+    for (QTimer& t : timers_)
+        t.stop();
+}
+
+bool ServerSupervision::launch() {
+    return control_.launch();
+}
+
+void ServerSupervision::terminate() {
+    control_.terminate();
+}
+
+std::optional<WindowId> ServerSupervision::findRunningServer() {
+    return control_.findRunningServer();
+}
+
+bool ServerSupervision::takeControl(WindowId window) {
+    const int before = control_.exeType();
+    if (!control_.takeControl(window))
+        return false;
+    if (control_.exeType() != before)
+        emit exeTypeDetected(control_.exeType());
+    return true;
+}
+
+QTimer& ServerSupervision::timer(ControlTimer id) {
+    return timers_[static_cast<std::size_t>(static_cast<int>(id) - kFirstTimerId)];
+}
+
+void ServerSupervision::startTimer(ControlTimer id, int periodMs) {
+    timer(id).start(periodMs);
+}
+
+void ServerSupervision::stopTimer(ControlTimer id) {
+    timer(id).stop();
+}
+
+void ServerSupervision::setLaunchEnabled(bool enabled) {
+    if (launchEnabled_ == enabled)
+        return;
+    launchEnabled_ = enabled;
+    emit launchEnabledChanged(enabled);
+}
+
+void ServerSupervision::writeEventLog(std::string_view line) {
+    eventLog_.write(line);
+}
+
+void ServerSupervision::clearConnections() {
+    table_.clearAll();
+}
+
+// From the watch thread: the commands are carried out here, in order, as the menu's would be.
+void ServerSupervision::postTerminate() {
+    QMetaObject::invokeMethod(
+        this, [this] { control_.terminate(); }, Qt::QueuedConnection);
+}
+
+void ServerSupervision::postLaunch() {
+    QMetaObject::invokeMethod(
+        this, [this] { control_.launch(); }, Qt::QueuedConnection);
+}
+
+} // namespace av
