@@ -1,0 +1,400 @@
+#include "game_interface/substitute/bot_script.h"
+
+#include "common/text_file.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace av {
+
+namespace {
+
+constexpr double kMaxSeconds = 86400;
+constexpr std::size_t kMaxLineLength = 4096;
+
+constexpr std::array<std::string_view, 28> kKeys = {
+    "user",  "host",  "port",   "aircraft",  "start",   "iff",  "layout",
+    "rate",  "g",     "fuel",   "burn",      "flap",    "trim", "pos",
+    "join",  "leave", "drop",   "keepalive", "version", "mute", "quiet",
+    "count", "chat",  "lockon", "missile",   "damage",  "kill", "index"};
+
+// Words split at blanks outside quotes; the quotes themselves are dropped.
+std::vector<std::string> splitWords(std::string_view line) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    char quote = 0;
+    for (const char c : line) {
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            else
+                word.push_back(c);
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            quote = c;
+            inWord = true;
+        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            if (inWord)
+                words.push_back(std::move(word));
+            word.clear();
+            inWord = false;
+        } else {
+            word.push_back(c);
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words.push_back(std::move(word));
+    return words;
+}
+
+std::optional<double> parseReal(std::string_view text) {
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<std::int64_t> parseInt(std::string_view text, std::int64_t lo, std::int64_t hi) {
+    std::int64_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<double> parseTime(std::string_view text) {
+    const auto v = parseReal(text);
+    if (!v || *v < 0 || *v > kMaxSeconds)
+        return std::nullopt;
+    return v;
+}
+
+// "T:REST": the time and the rest.
+std::optional<std::pair<double, std::string_view>> splitTimed(std::string_view value) {
+    const auto colon = value.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    const auto t = parseTime(value.substr(0, colon));
+    if (!t)
+        return std::nullopt;
+    return std::pair{*t, value.substr(colon + 1)};
+}
+
+std::optional<std::vector<GStep>> parseProfile(std::string_view value) {
+    std::vector<GStep> steps;
+    if (value.find(':') == std::string_view::npos) {
+        const auto g = parseReal(value);
+        if (!g)
+            return std::nullopt;
+        steps.push_back({0, *g});
+        return steps;
+    }
+    while (!value.empty()) {
+        const auto comma = value.find(',');
+        const std::string_view step = value.substr(0, comma);
+        const auto timed = splitTimed(step);
+        if (!timed)
+            return std::nullopt;
+        const auto g = parseReal(timed->second);
+        if (!g)
+            return std::nullopt;
+        steps.push_back({timed->first, *g});
+        if (comma == std::string_view::npos)
+            break;
+        value.remove_prefix(comma + 1);
+        if (steps.size() > 1000)
+            return std::nullopt;
+    }
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const GStep& a, const GStep& b) { return a.atSeconds < b.atSeconds; });
+    return steps;
+}
+
+bool parseMute(std::string_view value, BotScript& s) {
+    if (value == "all") {
+        s.muteAll = true;
+        return true;
+    }
+    while (!value.empty()) {
+        const auto comma = value.find(',');
+        const auto type = parseInt(value.substr(0, comma), 0, 0xFFFFFFFFll);
+        if (!type)
+            return false;
+        s.mutedTypes.insert(static_cast<std::uint32_t>(*type));
+        if (comma == std::string_view::npos)
+            break;
+        value.remove_prefix(comma + 1);
+    }
+    return true;
+}
+
+bool parseAction(std::string_view key, std::string_view value, BotScript& s) {
+    const auto timed = splitTimed(value);
+    if (!timed)
+        return false;
+    TimedAction a;
+    a.atSeconds = timed->first;
+    std::string_view rest = timed->second;
+    const auto colon = rest.find(':');
+    a.target = std::string(rest.substr(0, colon));
+    const std::string_view extra =
+        colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+    if (a.target.empty())
+        return false;
+    if (key == "lockon") {
+        a.kind = BotActionKind::LockOn;
+        if (!extra.empty())
+            return false;
+    } else if (key == "missile") {
+        a.kind = BotActionKind::Missile;
+        a.value = 1;
+        if (!extra.empty()) {
+            const auto kind = parseInt(extra, -32768, 32767);
+            if (!kind)
+                return false;
+            a.value = static_cast<int>(*kind);
+        }
+    } else if (key == "damage") {
+        a.kind = BotActionKind::Damage;
+        const auto v = parseInt(extra, 0, 65535);
+        if (!v)
+            return false;
+        a.value = static_cast<int>(*v);
+    } else {
+        a.kind = BotActionKind::Kill;
+        if (!extra.empty())
+            return false;
+    }
+    s.actions.push_back(std::move(a));
+    return true;
+}
+
+bool applyKey(std::string_view key, std::string_view value, BotScript& s) {
+    if (key == "user") {
+        s.user = std::string(value);
+        return !value.empty();
+    }
+    if (key == "host") {
+        s.host = std::string(value);
+        return !value.empty();
+    }
+    if (key == "aircraft") {
+        s.aircraft = std::string(value);
+        return true;
+    }
+    if (key == "start") {
+        s.start = std::string(value);
+        return true;
+    }
+    if (key == "port") {
+        const auto v = parseInt(value, 1, 65535);
+        s.port = v ? static_cast<std::uint16_t>(*v) : s.port;
+        return v.has_value();
+    }
+    if (key == "iff") {
+        const auto v = parseInt(value, 0, 0xFFFFFFFFll);
+        s.iff = v ? static_cast<std::uint32_t>(*v) : s.iff;
+        return v.has_value();
+    }
+    if (key == "layout") {
+        const auto v = parseInt(value, 0, 65535);
+        s.layout = v ? static_cast<std::uint16_t>(*v) : s.layout;
+        return v.has_value();
+    }
+    if (key == "rate") {
+        const auto v = parseReal(value);
+        if (!v || *v < 0.1 || *v > 100)
+            return false;
+        s.rateHz = *v;
+        return true;
+    }
+    if (key == "g") {
+        auto steps = parseProfile(value);
+        if (!steps || steps->empty())
+            return false;
+        s.g = std::move(*steps);
+        return true;
+    }
+    if (key == "fuel" || key == "burn") {
+        const auto v = parseReal(value);
+        if (!v || *v < 0 || *v > 1e7)
+            return false;
+        (key == "fuel" ? s.fuel : s.burnPerSecond) = *v;
+        return true;
+    }
+    if (key == "flap") {
+        const auto v = parseInt(value, 0, 100);
+        s.flapPercent = v ? static_cast<int>(*v) : s.flapPercent;
+        return v.has_value();
+    }
+    if (key == "trim") {
+        const auto v = parseInt(value, -128, 127);
+        s.trim = v ? static_cast<int>(*v) : s.trim;
+        return v.has_value();
+    }
+    if (key == "pos") {
+        double xyz[3];
+        std::string_view rest = value;
+        for (int i = 0; i < 3; ++i) {
+            const auto comma = rest.find(',');
+            if ((i < 2) == (comma == std::string_view::npos))
+                return false;
+            const auto v = parseReal(rest.substr(0, comma));
+            if (!v)
+                return false;
+            xyz[i] = *v;
+            if (comma != std::string_view::npos)
+                rest.remove_prefix(comma + 1);
+        }
+        std::copy(std::begin(xyz), std::end(xyz), std::begin(s.centre));
+        return true;
+    }
+    if (key == "join" || key == "leave" || key == "drop") {
+        const auto t = parseTime(value);
+        if (!t)
+            return false;
+        if (key == "join")
+            s.joinAfter = *t;
+        else if (key == "leave")
+            s.leaveAfter = *t;
+        else
+            s.dropAfter = *t;
+        return true;
+    }
+    if (key == "keepalive") {
+        const auto t = parseTime(value);
+        s.keepAliveSeconds = t ? *t : s.keepAliveSeconds;
+        return t.has_value();
+    }
+    if (key == "version") {
+        const auto v = parseInt(value, 0, 0xFFFFFFFFll);
+        s.version = v ? static_cast<std::uint32_t>(*v) : s.version;
+        return v.has_value();
+    }
+    if (key == "mute")
+        return parseMute(value, s);
+    if (key == "quiet") {
+        const auto v = parseInt(value, 0, 1);
+        s.quiet = v && *v == 1;
+        return v.has_value();
+    }
+    if (key == "count") {
+        const auto v = parseInt(value, 1, BotScript::kMaxCount);
+        s.count = v ? static_cast<int>(*v) : s.count;
+        return v.has_value();
+    }
+    if (key == "index") {
+        const auto v = parseInt(value, 0, 1000);
+        s.index = v ? static_cast<int>(*v) : s.index;
+        return v.has_value();
+    }
+    if (key == "chat") {
+        const auto timed = splitTimed(value);
+        if (!timed)
+            return false;
+        s.chats.push_back({timed->first, std::string(timed->second)});
+        return true;
+    }
+    return parseAction(key, value, s);
+}
+
+} // namespace
+
+double BotScript::gAt(double seconds) const {
+    double value = g.empty() ? 1.0 : g.front().g;
+    for (const auto& step : g) {
+        if (step.atSeconds <= seconds)
+            value = step.g;
+    }
+    return value;
+}
+
+bool isBotKey(std::string_view key) {
+    return std::find(kKeys.begin(), kKeys.end(), key) != kKeys.end();
+}
+
+std::optional<BotScript> parseBotLine(std::string_view line, const BotScript& defaults,
+                                      std::string& error) {
+    return parseBotWords(splitWords(line), defaults, error);
+}
+
+std::optional<BotScript> parseBotWords(const std::vector<std::string>& words,
+                                       const BotScript& defaults, std::string& error) {
+    BotScript s = defaults;
+    for (const auto& word : words) {
+        const auto eq = word.find('=');
+        if (eq == std::string::npos) {
+            error = "expected key=value, got '" + word + "'";
+            return std::nullopt;
+        }
+        const std::string_view key(word.data(), eq);
+        const std::string_view value = std::string_view(word).substr(eq + 1);
+        if (!isBotKey(key)) {
+            error = "unknown bot key '" + std::string(key) + "'";
+            return std::nullopt;
+        }
+        if (!applyKey(key, value, s)) {
+            error = "bad value for '" + std::string(key) + "': '" + std::string(value) + "'";
+            return std::nullopt;
+        }
+    }
+    if (s.user.empty()) {
+        error = "a bot needs user=NAME";
+        return std::nullopt;
+    }
+    const auto byTime = [](const auto& a, const auto& b) { return a.atSeconds < b.atSeconds; };
+    std::stable_sort(s.chats.begin(), s.chats.end(), byTime);
+    std::stable_sort(s.actions.begin(), s.actions.end(), byTime);
+    return s;
+}
+
+std::optional<std::vector<BotScript>> parseBotFile(const std::filesystem::path& file,
+                                                   const BotScript& defaults, std::string& error) {
+    LineReader reader(file, kMaxLineLength);
+    if (!reader.isOpen()) {
+        error = "cannot read " + file.string();
+        return std::nullopt;
+    }
+    std::vector<BotScript> bots;
+    std::string line;
+    int number = 0;
+    while (reader.next(line)) {
+        ++number;
+        const auto first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        auto bot = parseBotLine(line, defaults, error);
+        if (!bot) {
+            error = file.string() + ":" + std::to_string(number) + ": " + error;
+            return std::nullopt;
+        }
+        bots.push_back(std::move(*bot));
+    }
+    return bots;
+}
+
+std::vector<BotScript> expandCount(const BotScript& script) {
+    if (script.count <= 1)
+        return {script};
+    std::vector<BotScript> bots;
+    for (int i = 1; i <= script.count; ++i) {
+        BotScript b = script;
+        b.count = 1;
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%02d", i);
+        // The game keeps 15 bytes of a user name: the number must survive the cut.
+        b.user = script.user.substr(0, 13) + suffix;
+        b.index = script.index + i - 1;
+        bots.push_back(std::move(b));
+    }
+    return bots;
+}
+
+} // namespace av
