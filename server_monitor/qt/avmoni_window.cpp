@@ -7,6 +7,7 @@
 #include "server_monitor/app/cavmoniapp.h"
 #include "server_monitor/qt/avmoni_commands.h"
 #include "server_monitor/qt/avmoni_dlg.h"
+#include "server_monitor/qt/server_commands.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -61,6 +62,9 @@ int runAvmoniWindow(int& argc, char** argv, const AvmoniOptions& options) {
 
     {
         CAvmoniDlg window(app, clock);
+        // The game server's commands; owned by the window.
+        if (ServerSupervision* supervision = app.supervision())
+            new ServerCommands(window, *supervision);
         QObject::connect(&window, &QDialog::finished, &qapp, &QCoreApplication::quit);
         ConsoleStopSignals stopSignals;
         QObject::connect(&stopSignals, &ConsoleStopSignals::stopRequested, &window,
