@@ -98,6 +98,15 @@ TEST(AvclntEndToEnd, ListsTheOtherBotsAsTheyFly) {
     ASSERT_TRUE(hosts.ok());
     const QString serverAddress = QString::fromStdString(hosts.address("server"));
 
+    // The client host hands its checksums to the "card" again, as a desktop's network card
+    // does: Avclnt then captures the own client's segments before their checksum is filled
+    // in, and must take them without the test.
+    QProcess ethtool;
+    ethtool.start("ip", {"netns", "exec", QString::fromStdString(hosts.name("client")), "ethtool",
+                         "-K", "eth0", "tx", "on"});
+    ASSERT_TRUE(ethtool.waitForFinished(10000));
+    ASSERT_EQ(ethtool.exitCode(), 0) << ethtool.readAllStandardError().toStdString();
+
     test::TempFolder dir;
     std::filesystem::create_directories(dir / "avclnt");
     writeBytes(dir / "avclnt/Avclnt.ini",
