@@ -11,6 +11,7 @@
 #include <cctype>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 namespace av {
 
@@ -45,8 +46,25 @@ int onXError(Display* display, XErrorEvent* event) {
     return previousHandler ? previousHandler(display, event) : 0;
 }
 
-// Called when the connection breaks; returning (instead of exiting, Xlib's default) leaves the
-// connection marked as broken.
+// A broken connection is reported first to the process's handler, whose default ends the
+// program. Ours returns for our connections (and passes others on), so that Xlib goes on to
+// the connection's own exit handler, which marks it broken and returns: from then on the calls
+// fail, and the monitor keeps running without its display.
+std::mutex ourDisplaysMutex;
+std::vector<Display*> ourDisplays;
+XIOErrorHandler previousIoHandler = nullptr;
+
+bool isOurs(Display* display) {
+    const std::lock_guard lock(ourDisplaysMutex);
+    return std::find(ourDisplays.begin(), ourDisplays.end(), display) != ourDisplays.end();
+}
+
+int onIoError(Display* display) {
+    if (isOurs(display) || !previousIoHandler)
+        return 0;
+    return previousIoHandler(display);
+}
+
 void onConnectionLost(Display*, void* data) {
     static_cast<std::atomic<bool>*>(data)->store(true);
 }
@@ -80,8 +98,11 @@ struct X11Windows::Impl {
     Atom wmDeleteWindow = 0;
 
     ~Impl() {
-        if (display)
-            XCloseDisplay(display);
+        if (!display)
+            return;
+        XCloseDisplay(display);
+        const std::lock_guard lock(ourDisplaysMutex);
+        std::erase(ourDisplays, display);
     }
 
     Atom atom(const char* name) { return XInternAtom(display, name, False); }
@@ -228,11 +249,18 @@ struct X11Windows::Impl {
 };
 
 std::unique_ptr<X11Windows> X11Windows::open(const std::string& displayName) {
-    std::call_once(handlerInstalled, [] { previousHandler = XSetErrorHandler(onXError); });
+    std::call_once(handlerInstalled, [] {
+        previousHandler = XSetErrorHandler(onXError);
+        previousIoHandler = XSetIOErrorHandler(onIoError);
+    });
     auto impl = std::make_unique<Impl>();
     impl->display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
     if (!impl->display)
         return nullptr;
+    {
+        const std::lock_guard lock(ourDisplaysMutex);
+        ourDisplays.push_back(impl->display);
+    }
     XSetIOErrorExitHandler(impl->display, onConnectionLost, &impl->broken);
     Impl& x = *impl;
     x.root = DefaultRootWindow(x.display);

@@ -187,3 +187,24 @@ TEST_F(X11WindowsTest, AGoneWindowIsNoWindowAndRequestsToItFailQuietly) {
 
 } // namespace
 } // namespace av::test
+
+namespace av::test {
+namespace {
+
+TEST(X11Display, ADisplayThatGoesAwayLeavesTheProgramRunning) {
+    X11Session session;
+    std::string error;
+    ASSERT_TRUE(session.start(error)) << error;
+    auto display = X11Windows::open(session.display());
+    ASSERT_TRUE(display);
+    EXPECT_TRUE(display->windowManagerRunning());
+    session.stop();
+    // Xlib's own answer to a lost connection is to end the program; ours is to fail the calls.
+    EXPECT_TRUE(display->topLevelWindows().empty());
+    EXPECT_FALSE(display->isWindow(0x200001));
+    EXPECT_FALSE(display->postKey(0x200001, KeystrokeKind::KeyDown, 'R'));
+    EXPECT_FALSE(display->windowManagerRunning());
+}
+
+} // namespace
+} // namespace av::test
