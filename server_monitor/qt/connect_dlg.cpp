@@ -5,6 +5,7 @@
 #include "common/profile.h"
 #include "server_monitor/core/avmoni_keys.h"
 #include "server_monitor/qt/avmoni_commands.h"
+#include "server_monitor/qt/column_width.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -56,9 +57,10 @@ CConnectDlg::CConnectDlg(ConnectionTable& table, const Clock& clock, Profile& pr
     list_ = new CListCtrlEx(this);
     list_->SetExtendedStyle(CListExCore::kFullRowSelect | CListExCore::kHeaderDragDrop |
                             CListExCore::kLabelTip);
+    const QFontMetrics metrics(list_->font());
     for (int k = 0; k < static_cast<int>(kConnectColumnCount); ++k) {
         list_->InsertColumn(k, utf8(kConnectColumnHeadings[k]), kColumns[k].align,
-                            kColumns[k].width);
+                            fontScaledColumnWidth(metrics, kColumns[k].width));
         if (k != kConnectUser)
             list_->SetColumnHideable(k, true);
     }

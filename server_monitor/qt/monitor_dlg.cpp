@@ -4,6 +4,7 @@
 #include "common/profile.h"
 #include "server_monitor/core/avmoni_keys.h"
 #include "server_monitor/qt/avmoni_commands.h"
+#include "server_monitor/qt/column_width.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -51,8 +52,10 @@ CMonitorDlg::CMonitorDlg(Profile& profile, QWidget* parent)
     list_ = new CListCtrlEx(this);
     list_->SetExtendedStyle(CListExCore::kFullRowSelect | CListExCore::kHeaderDragDrop |
                             CListExCore::kLabelTip);
+    const QFontMetrics metrics(list_->font());
     for (int k = 0; k < static_cast<int>(kEventColumnCount); ++k) {
-        list_->InsertColumn(k, utf8(kEventColumnHeadings[k]), kColumns[k].align, kColumns[k].width);
+        list_->InsertColumn(k, utf8(kEventColumnHeadings[k]), kColumns[k].align,
+                            fontScaledColumnWidth(metrics, kColumns[k].width));
         if (k != kUserColumn)
             list_->SetColumnHideable(k, true);
     }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -78,6 +79,9 @@ TEST_F(LogPage, ColumnsAndAJoinRowAsGiven) {
         texts.push_back(page->List().GetItemText(0, c).toStdString());
     EXPECT_EQ(texts, (std::vector<std::string>{"21:04:05", "隼", "10.0.0.5", "3000", "2", "零戦",
                                                "", "RW01_01"}));
+    // The time fits its column in whatever font the list has.
+    const QFontMetrics metrics(page->List().font());
+    EXPECT_LE(metrics.horizontalAdvance("21:04:05") + 4, page->List().GetColumnWidth(0));
 }
 
 TEST_F(LogPage, KeepsTheNewestListLineRows) {
