@@ -26,7 +26,6 @@ CAvmoniApp::CAvmoniApp(const Clock& clock, AvmoniAppOptions options, QObject* pa
       settings_(avmoni::defaultProgramData(options_.homeFolder)),
       eventLog_(LogFolderPath(options_.workingFolder), clock), monitorLog_({}, eventLog_),
       handler_(table_, counters_, packList_, clock, *this) {
-    qRegisterMetaType<av::EventRow>();
     statusTimer_.setInterval(kStatusIntervalMs);
     connect(&statusTimer_, &QTimer::timeout, this, [this] { tickStatus(); });
 }
@@ -77,6 +76,14 @@ void CAvmoniApp::startUp() {
         statusTimer_.start();
         if (settings_.startUp)
             supervision_->launch();
+        // The G limiter's own game client; with Glimit on it logs in to the local server, and
+        // its connection is where the chat comes from (captured chat is then ignored).
+        limiter_ = std::make_unique<CAvkiller>(profile, clock_, options_.workingFolder);
+        limiter_->Open();
+        limiter_->setChatLog(settings_.chatLog);
+        connect(limiter_.get(), &CAvconnect::chatReceived, this, &CAvmoniApp::chatLine);
+        if (glimit_)
+            limiter_->ConnectAsLimiter(CAvconnect::kLoopback, settings_.port);
         if (options_.captureAtStartUp)
             startCapture(); // last, once everything that handles traffic is ready
     }
@@ -88,6 +95,8 @@ void CAvmoniApp::shutDown() {
     started_ = false;
     stopCapture();
     statusTimer_.stop();
+    // Closes its connection and stores AvVersion.
+    limiter_.reset();
     // The watch thread ends; a game server under control is left running.
     if (supervision_)
         supervision_->stop();

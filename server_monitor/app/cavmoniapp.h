@@ -23,6 +23,7 @@
 #include "server_monitor/core/traffic_counters.h"
 #include "server_monitor/core/traffic_listener.h"
 #include "server_monitor/net/avmoni_deny_list.h"
+#include "server_monitor/net/cavkiller.h"
 #include "server_monitor/net/host_name_lookups.h"
 
 #include <QByteArray>
@@ -37,6 +38,10 @@
 #include <string_view>
 #include <vector>
 
+// Known to the meta-object system for queued connections, but not registered at start-up:
+// the registration (Qt 6.4) leaves the processor's upper AVX state dirty, which makes every
+// legacy SSE instruction afterwards slower; libpcap's file reader then took three times as
+// long per datagram. A listener in another thread registers the type itself.
 Q_DECLARE_METATYPE(av::EventRow)
 
 namespace av {
@@ -114,6 +119,8 @@ public:
     const LocalAddressList& localAddresses() const { return localAddresses_; }
     // The game server's supervision of a live run (nullptr before start-up and in a replay).
     ServerSupervision* supervision() { return supervision_.get(); }
+    // The G limiter of a live run (nullptr before start-up, after shut-down and in a replay).
+    CAvkiller* limiter() { return limiter_.get(); }
     const ConnectionTable& table() const { return table_; }
     ConnectionTable& table() { return table_; }
     const TrafficCounters& counters() const { return counters_; }
@@ -165,6 +172,8 @@ private:
     // Only a live run watches and starts the game server.
     std::unique_ptr<GameWindows> gameWindows_;
     std::unique_ptr<ServerSupervision> supervision_;
+    // Only a live run has the G limiter's game client.
+    std::unique_ptr<CAvkiller> limiter_;
     bool started_ = false;
     // Declared last, so it goes first: its end waits for the lookups, which write into the
     // table above.
