@@ -108,9 +108,9 @@ int runReplay(const ConsoleOptions& options) {
     run.app().loadLocalAddresses();
     run.openWindows(clock);
 
-    const ReplayOutcome outcome = replay.run(options.exitAfterMs, error);
+    const AvclntReplay::Outcome outcome = replay.run(options.exitAfterMs, error);
     run.console().printTables(run.app(), clock.nowSeconds());
-    if (outcome == ReplayOutcome::Damaged) {
+    if (outcome == AvclntReplay::Outcome::Damaged) {
         printError("capture file " + *options.replayFile + " breaks off: " + error);
         return kAvclntExitUnreadableCapture;
     }

@@ -44,7 +44,8 @@ void AvclntReplay::windowClosing(ConnectionView& view) {
     std::erase_if(timers_, [&](const Timer& t) { return t.view == view.id(); });
 }
 
-ReplayOutcome AvclntReplay::run(std::optional<std::int64_t> stopAfterMs, std::string& error) {
+AvclntReplay::Outcome AvclntReplay::run(std::optional<std::int64_t> stopAfterMs,
+                                        std::string& error) {
     if (stopAfterMs)
         stopAfterMicros_ = *stopAfterMs * kMicrosPerMs;
     ReplayStep step = ReplayStep::Delivered;
@@ -52,12 +53,12 @@ ReplayOutcome AvclntReplay::run(std::optional<std::int64_t> stopAfterMs, std::st
            (step = replay_.deliverNext(*this)) == ReplayStep::Delivered) {
     }
     if (ConsoleStopSignals::requested())
-        return ReplayOutcome::Stopped;
+        return Outcome::Stopped;
     if (step == ReplayStep::Failed) {
         error = replay_.error();
-        return ReplayOutcome::Damaged;
+        return Outcome::Damaged;
     }
-    return ReplayOutcome::Finished;
+    return Outcome::Finished;
 }
 
 void AvclntReplay::runTimers(std::int64_t micros) {

@@ -18,14 +18,14 @@ namespace av {
 
 class CAvclntApp;
 
-enum class ReplayOutcome {
-    Finished, // the whole file (or the part --exit-after asked for) was handled
-    Damaged,  // the file broke off; what came before was handled
-    Stopped,  // a stop signal arrived
-};
-
 class AvclntReplay final : private DatagramSink {
 public:
+    enum class Outcome {
+        Finished, // the whole file (or the part --exit-after asked for) was handled
+        Damaged,  // the file broke off; what came before was handled
+        Stopped,  // a stop signal arrived
+    };
+
     // A window's timer runs at least this often apart, as the platform's timers did.
     static constexpr std::int64_t kMinRefreshMs = 10;
 
@@ -41,7 +41,7 @@ public:
 
     // Handles the datagrams less than `stopAfterMs` of capture time after the first one (all
     // without it). `error` receives the reason of a Damaged outcome.
-    ReplayOutcome run(std::optional<std::int64_t> stopAfterMs, std::string& error);
+    Outcome run(std::optional<std::int64_t> stopAfterMs, std::string& error);
 
 private:
     struct Timer {

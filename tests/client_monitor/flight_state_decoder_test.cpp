@@ -128,7 +128,7 @@ TEST_F(Decoder, OtherVersionsAndShortStatesAreSkipped) {
     for (std::uint16_t version : {0, 1, 2, 6, 0xFFFF})
         fromServer(stateFrame({.id = 5, .version = version, .g = 30}));
     Bytes shortA = stateFrame({.id = 5, .version = 4});
-    shortA.resize(shortA.size() - 1);
+    shortA.pop_back();
     shortA[0] = static_cast<std::uint8_t>(shortA.size() - 4);
     fromServer(shortA);
     EXPECT_EQ(table.findOther(5), nullptr);
