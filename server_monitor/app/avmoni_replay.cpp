@@ -3,6 +3,7 @@
 #include "capture/pcap/console_stop_signals.h"
 #include "capture/pcap/pcap_replay.h"
 #include "server_monitor/app/cavmoniapp.h"
+#include "server_monitor/app/vector_state.h"
 
 namespace av {
 
@@ -29,6 +30,7 @@ ReplayOutcome AvmoniReplay::run(const std::filesystem::path& file,
         return ReplayOutcome::Unreadable;
     }
     stopAfter_ = stopAfterSeconds;
+    clearUpperVectorState(); // the setting up may have left it dirty
     ReplayStep step = ReplayStep::Delivered;
     while (!stopped_ && !ConsoleStopSignals::requested() &&
            (step = replay.deliverNext(*this)) == ReplayStep::Delivered) {

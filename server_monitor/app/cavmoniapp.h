@@ -38,10 +38,9 @@
 #include <string_view>
 #include <vector>
 
-// Known to the meta-object system for queued connections, but not registered at start-up:
-// the registration (Qt 6.4) leaves the processor's upper AVX state dirty, which makes every
-// legacy SSE instruction afterwards slower; libpcap's file reader then took three times as
-// long per datagram. A listener in another thread registers the type itself.
+// Not registered at start-up: Qt 6 registers a signal's argument types when a queued
+// connection first needs them, and a registration leaves the processor's upper AVX state
+// dirty (see vector_state.h).
 Q_DECLARE_METATYPE(av::EventRow)
 
 namespace av {
