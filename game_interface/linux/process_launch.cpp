@@ -281,8 +281,9 @@ std::optional<TerminalLaunch> launchOnTerminal(const ArgumentVector& arguments,
             ::_exit(0);
 
         // The keeper: in a session of its own, so the monitor's terminal going away does not
-        // touch it.
+        // touch it, and with the signals' default actions rather than the monitor's handlers.
         ::setsid();
+        resetSignals();
         const pid_t game = ::fork();
         if (game < 0)
             failChild(out, errno);
