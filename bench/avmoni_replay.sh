@@ -88,7 +88,8 @@ printf '%-44s %8s %8s %8s\n' "" "wall s" "user s" "sys s"
 printf '%-44s %8s %8s %8s\n' "Avmoni --headless --replay" "$aw" "$au" "$as"
 printf '%-44s %8s %8s %8s\n' "tcpdump -r FILE -w /dev/null" "$dw" "$du" "$ds"
 printf '%-44s %8s %8s %8s\n' "tshark -r FILE -Y 'tcp.port==7915'" "$sw" "$su" "$ss"
-awk -v a="$aw" -v d="$dw" -v s="$sw" 'BEGIN {
-    printf "Avmoni / tcpdump: %.2fx (target at most 2x)\n", a / d
-    printf "tshark / Avmoni: %.1fx (target at least 10x)\n", s / a
+awk -v aw="$aw" -v dw="$dw" -v sw="$sw" -v ac="$(echo "$au $as" | awk '{print $1 + $2}')" \
+    -v dc="$(echo "$du $ds" | awk '{print $1 + $2}')" -v sc="$(echo "$su $ss" | awk '{print $1 + $2}')" 'BEGIN {
+    printf "Avmoni / tcpdump: %.2fx wall, %.2fx CPU (target at most 2x)\n", aw / dw, ac / dc
+    printf "tshark / Avmoni: %.1fx wall, %.1fx CPU (target at least 10x)\n", sw / aw, sc / ac
 }'
