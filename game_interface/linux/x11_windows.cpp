@@ -196,10 +196,13 @@ struct X11Windows::Impl {
         return !self.empty() && self[0] == check[0];
     }
 
-    // Top first, as windows are stacked.
+    // Top first, as windows are stacked: the window manager's clients, then the windows of
+    // the root that no manager has taken (all of them when none runs). With a manager running,
+    // only root windows that name their class count: its frames and helpers name none.
     std::vector<Window> topLevel() {
         std::vector<Window> list;
-        if (wmRunning()) {
+        const bool managed = wmRunning();
+        if (managed) {
             std::vector<unsigned long> clients = longs(root, netClientListStacking, XA_WINDOW);
             if (clients.empty())
                 clients = longs(root, netClientList, XA_WINDOW);
@@ -207,22 +210,40 @@ struct X11Windows::Impl {
                 std::reverse(clients.begin(), clients.end());
             for (unsigned long c : clients)
                 list.push_back(static_cast<Window>(c));
-            return list;
         }
+        const std::vector<Window> clients = list;
+        const auto isClient = [&clients](Window w) {
+            return std::find(clients.begin(), clients.end(), w) != clients.end();
+        };
         Window rootReturn = 0, parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
         if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) && children) {
             for (unsigned int i = count; i-- > 0;) {
+                const Window w = children[i];
                 XWindowAttributes a{};
-                if (XGetWindowAttributes(display, children[i], &a) && !a.override_redirect &&
-                    a.c_class == InputOutput)
-                    list.push_back(children[i]);
+                if (!XGetWindowAttributes(display, w, &a) || a.override_redirect ||
+                    a.c_class != InputOutput)
+                    continue;
+                if (managed && (isClient(w) || !hasClass(w)))
+                    continue;
+                list.push_back(w);
             }
         }
         if (children)
             XFree(children);
         return list;
+    }
+
+    bool hasClass(Window w) {
+        XClassHint hint{};
+        if (!XGetClassHint(display, w, &hint))
+            return false;
+        if (hint.res_class)
+            XFree(hint.res_class);
+        if (hint.res_name)
+            XFree(hint.res_name);
+        return true;
     }
 
     bool iconic(Window w) {

@@ -27,8 +27,10 @@ public:
     X11Windows(const X11Windows&) = delete;
     X11Windows& operator=(const X11Windows&) = delete;
 
-    // The window manager's client list when one runs, else the top-level windows of the root
-    // (override-redirect windows such as menus and tips are never listed). A window whose
+    // The window manager's client list when one runs, then the windows of the root that no
+    // manager has taken (override-redirect windows such as menus and tips are never listed;
+    // with a manager running, only root windows that name their class, which its own frames do
+    // not). A window whose
     // title names the console server and that is not the game's own is a terminal showing it
     // and is listed with the console class.
     std::vector<TopLevelWindow> topLevelWindows();

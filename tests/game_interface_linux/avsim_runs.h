@@ -62,6 +62,15 @@ inline int countLines(const std::filesystem::path& log, const std::string& event
     return n;
 }
 
+// The top-level windows, one per line, for failure messages.
+inline std::string describeWindows(GameWindows& windows) {
+    std::ostringstream out;
+    for (const TopLevelWindow& w : windows.topLevelWindows())
+        out << "  " << std::hex << w.id << std::dec << " parent " << w.parent << " pid "
+            << w.processId << " class " << w.className << " title " << w.title << "\n";
+    return out.str();
+}
+
 // A window system whose launches also tell avsim where to write its log; everything else is
 // the real one.
 class LoggedLaunches final : public GameWindows {

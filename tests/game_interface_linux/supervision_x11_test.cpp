@@ -126,7 +126,13 @@ protected:
 
     bool runUntil(std::function<bool()> done,
                   std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        return timers_.runUntil(*control_, std::move(done), limit);
+        if (timers_.runUntil(*control_, std::move(done), limit))
+            return true;
+        ADD_FAILURE() << "still waiting; process " << control_->processId() << " (alive "
+                      << processAlive(control_->processId()) << "), windows:\n"
+                      << describeWindows(*real_) << "log:\n"
+                      << fileText(log_);
+        return false;
     }
 
     static X11Session* session_;

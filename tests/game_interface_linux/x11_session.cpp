@@ -10,6 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -57,9 +63,50 @@ void end(pid_t& pid) {
     pid = -1;
 }
 
+bool inClientList(Display* display, Window window) {
+    const Atom clientList = XInternAtom(display, "_NET_CLIENT_LIST", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), clientList, 0, 4096, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* windows = reinterpret_cast<const unsigned long*>(data);
+        found = std::find(windows, windows + count, window) != windows + count;
+    }
+    if (data)
+        XFree(data);
+    return found;
+}
+
+// Maps a small window and waits for the manager to list it; a window it missed is replaced by
+// a new one, until one is managed or 30 seconds pass.
+bool managesNewWindows(const std::string& name) {
+    Display* display = XOpenDisplay(name.c_str());
+    if (!display)
+        return false;
+    bool managed = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!managed && std::chrono::steady_clock::now() < end) {
+        const Window probe =
+            XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+        XClassHint hint{const_cast<char*>("probe"), const_cast<char*>("AVPROBE")};
+        XSetClassHint(display, probe, &hint);
+        XMapWindow(display, probe);
+        XSync(display, False);
+        managed = waitUntil([&] { return inClientList(display, probe); }, std::chrono::seconds(2));
+        XDestroyWindow(display, probe);
+        XSync(display, False);
+    }
+    XCloseDisplay(display);
+    return managed;
+}
+
 } // namespace
 
-bool X11Session::start(std::string& error) {
+bool X11Session::start(std::string& error, bool withWindowManager) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) < 0) {
         error = "pipe";
@@ -102,6 +149,9 @@ bool X11Session::start(std::string& error) {
     }
     ::setenv("DISPLAY", display_.c_str(), 1);
 
+    if (!withWindowManager)
+        return true;
+
     // The window manager keeps its files in a folder of its own.
     home_ = (std::filesystem::temp_directory_path() / ("av_x11_home_" + std::to_string(::getpid()) +
                                                        "_" + number.substr(0, number.find('\n'))))
@@ -119,6 +169,13 @@ bool X11Session::start(std::string& error) {
     if (!probe ||
         !waitUntil([&] { return probe->windowManagerRunning(); }, std::chrono::seconds(30))) {
         error = "the window manager did not come up";
+        stop();
+        return false;
+    }
+    // The manager announces itself before it takes every new window: a window mapped in
+    // between may stay unmanaged. It is ready once it manages a window of ours.
+    if (!managesNewWindows(display_)) {
+        error = "the window manager does not manage new windows";
         stop();
         return false;
     }

@@ -18,7 +18,7 @@ public:
 
     // False, with the reason in `error`, when the server or the window manager did not come
     // up within their limits.
-    bool start(std::string& error);
+    bool start(std::string& error, bool withWindowManager = true);
     void stop();
 
     // ":N"

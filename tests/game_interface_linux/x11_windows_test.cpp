@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <csignal>
 #include <memory>
 
@@ -67,6 +70,11 @@ protected:
             }
             return found != kNoWindow;
         });
+        if (found == kNoWindow)
+            ADD_FAILURE() << "no window of process " << pid << " (alive " << processAlive(pid)
+                          << ")\n"
+                          << describeWindows(*windows_) << "log:\n"
+                          << fileText(log_);
         return found;
     }
 
@@ -204,6 +212,84 @@ TEST(X11Display, ADisplayThatGoesAwayLeavesTheProgramRunning) {
     EXPECT_FALSE(display->isWindow(0x200001));
     EXPECT_FALSE(display->postKey(0x200001, KeystrokeKind::KeyDown, 'R'));
     EXPECT_FALSE(display->windowManagerRunning());
+}
+
+} // namespace
+} // namespace av::test
+
+namespace av::test {
+namespace {
+
+// A window of the test's own, made with Xlib, with a class and a name.
+class OwnWindow {
+public:
+    OwnWindow(const std::string& display, const char* className, const char* name, bool map) {
+        display_ = XOpenDisplay(display.c_str());
+        if (!display_)
+            return;
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 50, 50, 0, 0, 0);
+        XClassHint hint{const_cast<char*>("own"), const_cast<char*>(className)};
+        XSetClassHint(display_, window_, &hint);
+        XStoreName(display_, window_, name);
+        if (map)
+            XMapWindow(display_, window_);
+        XSync(display_, False);
+    }
+    ~OwnWindow() {
+        if (display_)
+            XCloseDisplay(display_);
+    }
+    OwnWindow(const OwnWindow&) = delete;
+    OwnWindow& operator=(const OwnWindow&) = delete;
+    WindowId id() const { return window_; }
+
+private:
+    Display* display_ = nullptr;
+    Window window_ = 0;
+};
+
+std::optional<TopLevelWindow> listed(X11Windows& windows, WindowId id) {
+    for (const TopLevelWindow& w : windows.topLevelWindows()) {
+        if (w.id == id)
+            return w;
+    }
+    return std::nullopt;
+}
+
+TEST(X11Display, WithoutAWindowManagerTheRootsWindowsAreListed) {
+    X11Session session;
+    std::string error;
+    ASSERT_TRUE(session.start(error, false)) << error;
+    auto display = X11Windows::open(session.display());
+    ASSERT_TRUE(display);
+    EXPECT_FALSE(display->windowManagerRunning());
+    OwnWindow game(session.display(), "AVIORAWINDOW", "AVIORA CPU Server", true);
+    const auto w = listed(*display, game.id());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->className, "AVIORAWINDOW");
+    EXPECT_EQ(w->title, "AVIORA CPU Server");
+    EXPECT_EQ(w->parent, kNoWindow);
+    EXPECT_TRUE(display->isWindow(game.id()));
+    EXPECT_FALSE(display->isMinimized(game.id()));
+}
+
+TEST(X11Display, AWindowTheManagerHasNotTakenIsListedToo) {
+    X11Session session;
+    std::string error;
+    ASSERT_TRUE(session.start(error)) << error;
+    auto display = X11Windows::open(session.display());
+    ASSERT_TRUE(display);
+    // Never mapped, so never managed: a top-level window all the same.
+    OwnWindow hidden(session.display(), "AVIORAWINDOW", "AVIORA OpenGL Server", false);
+    ASSERT_TRUE(listed(*display, hidden.id()));
+    // A terminal that shows the console server is listed with the console class.
+    OwnWindow terminal(session.display(), "XTerm", "/games/AVIORA/simcoresvr.exe", true);
+    std::optional<TopLevelWindow> t;
+    ASSERT_TRUE(waitUntil([&] { return (t = listed(*display, terminal.id())).has_value(); }));
+    EXPECT_EQ(t->className, "ConsoleWindowClass");
+    // The manager's own windows are not.
+    for (const TopLevelWindow& w : display->topLevelWindows())
+        EXPECT_TRUE(w.id == hidden.id() || w.id == terminal.id()) << w.className << " " << w.title;
 }
 
 } // namespace
