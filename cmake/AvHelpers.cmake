@@ -31,12 +31,17 @@ function(av_add_library name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
 endfunction()
 
-# av_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [PROPERTIES ...])
-# One GoogleTest executable; each test case becomes a CTest test.
+# av_add_test(NAME name SOURCES ... LIBS ... [LABELS label] [TIMEOUT s] [ENVIRONMENT ...])
+# One GoogleTest executable; each test case becomes a CTest test. Test discovery cannot carry
+# a list of labels, so a test takes one; a folder adds more with its LABELS directory property.
 function(av_add_test)
     cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
     if(NOT T_LABELS)
         set(T_LABELS unit)
+    endif()
+    list(LENGTH T_LABELS label_count)
+    if(label_count GREATER 1)
+        message(FATAL_ERROR "av_add_test(${T_NAME}): one label only; use the folder's LABELS property for more")
     endif()
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
