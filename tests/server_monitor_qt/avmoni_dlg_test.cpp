@@ -14,6 +14,7 @@
 #include "tests/common/temp_folder.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -280,6 +281,27 @@ TEST_F(MainWindow, SelectionSurvivesARefreshAndDeleteFreesTheClientUntilItsNextD
 
     send(toServer(b, writeKeepAlive()));
     EXPECT_EQ(connectColumn(1), (std::vector<std::string>{"alpha", "bravo", "unknown"}));
+}
+
+TEST_F(MainWindow, CtrlCCopiesFromTheListThatHasTheFocus) {
+    CAvmoniDlg& w = open();
+    send(toServer({{10, 0, 0, 7}, 3000}, login("kilo")));
+    app->table()[0].setHostName("kilo.example"); // as a finished lookup leaves it
+    connectColumn(0);
+    CListCtrlEx& connections = w.ConnectPage().List();
+    connections.SetItemSelected(0, true);
+    connections.setFocus();
+    QTest::keyClick(&connections, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "kilo.example");
+
+    // The log list's copy takes the address; both pages' Ctrl+C live in one window.
+    w.ShowTab(CAvmoniDlg::kTabLog);
+    CListCtrlEx& log = w.LogPage().List();
+    log.SetItemSelected(0, true);
+    QGuiApplication::clipboard()->setText("before");
+    QTest::keyClick(&log, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "10.0.0.7");
+    EXPECT_TRUE(connections.GetSelectedItems().size() == 1);
 }
 
 TEST_F(MainWindow, LogTabKeepsListLineRowsAndFollowsOnlyFromTheEnd) {
