@@ -9,6 +9,7 @@
 #include "server_monitor/qt/avmoni_commands.h"
 #include "server_monitor/qt/avmoni_icon.h"
 #include "server_monitor/qt/connect_dlg.h"
+#include "server_monitor/qt/deny_host_command.h"
 #include "server_monitor/qt/monitor_dlg.h"
 
 #include <QAction>
@@ -53,6 +54,11 @@ CAvmoniDlg::CAvmoniDlg(CAvmoniApp& app, const Clock& clock, QWidget* parent)
     connectPage_ = new CConnectDlg(app_.table(), clock, profile_);
     monitorPage_ = new CMonitorDlg(profile_);
     chatPage_ = new CChatDlg(app_.workingFolder());
+    const BanHost ban = [this](std::string_view address, std::string_view comment) {
+        return app_.banHost(address, comment);
+    };
+    AddDenyHostCommand(*connectPage_, ban);
+    AddDenyHostCommand(*monitorPage_, app_.monitorLog(), ban);
     tabs_->addTab(connectPage_, text(avmoni_ui::kTabConnect));
     tabs_->addTab(monitorPage_, text(avmoni_ui::kTabLog));
     tabs_->addTab(chatPage_, text(avmoni_ui::kTabChat));
