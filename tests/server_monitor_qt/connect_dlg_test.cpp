@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -151,6 +152,21 @@ TEST_F(ConnectPage, SelectionFollowsItsConnectionThroughARefresh) {
     ASSERT_EQ(column(1), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(page->List().GetSelectedItems(), std::vector<int>{2});
     EXPECT_EQ(page->List().GetFocusedItem(), 2);
+}
+
+TEST_F(ConnectPage, RefreshKeepsTheListWhereTheUserScrolledIt) {
+    for (std::uint8_t k = 1; k <= 24; ++k)
+        add({rawAddress(10, 0, 0, k), static_cast<std::uint16_t>(3000 + k), "p"});
+    open();
+    page->resize(800, 150);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = page->List().verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 2);
+    bar->setValue(bar->maximum() - 1);
+    const int at = bar->value();
+    page->Refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), at);
 }
 
 TEST_F(ConnectPage, DeleteRemovesTheSelectedConnectionsFromTheTable) {
