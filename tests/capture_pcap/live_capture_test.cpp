@@ -13,7 +13,7 @@
 #include "common/text_file.h"
 #include "tests/capture_pcap/capture_files.h"
 #include "tests/capture_pcap/peers.h"
-#include "tests/capture_pcap/qt_wait.h"
+#include "tests/support/qt_wait.h"
 #include "tests/capture_pcap/recording_sink.h"
 #include "tests/capture_pcap/without_capability.h"
 #include "tests/support/netns_scope.h"

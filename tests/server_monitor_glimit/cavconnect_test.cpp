@@ -7,7 +7,7 @@
 #include "protocol/core/messages.h"
 #include "tests/common/temp_folder.h"
 #include "tests/server_monitor_glimit/fake_game_server.h"
-#include "tests/server_monitor_glimit/qt_loop.h"
+#include "tests/support/qt_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +29,9 @@ using namespace std::chrono_literals;
 using test::FakeGameServer;
 using test::rawFrame;
 using test::ReceivedFrame;
-using test::runFor;
+using test::runEventsFor;
 using test::TempFolder;
-using test::waitUntil;
+using test::waitFor;
 
 std::vector<std::uint8_t> bytesOf(std::string_view s) {
     return {s.begin(), s.end()};
@@ -67,7 +67,7 @@ protected:
     // Connects and waits for the login to arrive.
     void connectAndLogin(CAvconnect& client, std::string_view name = "No_Glimit") {
         ASSERT_TRUE(client.Connect(CAvconnect::kLoopback, server.port(), name));
-        ASSERT_TRUE(waitUntil([&] { return server.countOfType(1) >= 1 && client.IsConnected(); }));
+        ASSERT_TRUE(waitFor([&] { return server.countOfType(1) >= 1 && client.IsConnected(); }));
     }
 
     // Frames received after the login, of the given connection.
@@ -127,7 +127,7 @@ TEST_F(CAvconnectTest, TheVersionComesFromTheSettingsAndIsWrittenBack) {
 TEST_F(CAvconnectTest, ConnectWithoutAUserNameOpensNoSocketButStartsRetrying) {
     auto client = makeClient({.reconnectMs = 100});
     EXPECT_FALSE(client->Connect(CAvconnect::kLoopback, server.port(), ""));
-    runFor(500ms);
+    runEventsFor(500ms);
     EXPECT_EQ(server.accepted(), 0);
     EXPECT_FALSE(client->IsConnected());
 }
@@ -166,8 +166,8 @@ TEST_F(CAvconnectTest, HandshakeFramesAreAnsweredInOrderBeforeTheNextFrame) {
         echo43,
         echo44,
     };
-    ASSERT_TRUE(waitUntil([&] { return afterLogin().size() >= expected.size(); }));
-    runFor(200ms); // nothing more may follow: types 37, 3 and 45 get no answer
+    ASSERT_TRUE(waitFor([&] { return afterLogin().size() >= expected.size(); }));
+    runEventsFor(200ms); // nothing more may follow: types 37, 3 and 45 get no answer
     const auto frames = afterLogin();
     ASSERT_EQ(frames.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
@@ -179,10 +179,10 @@ TEST_F(CAvconnectTest, AFrameSplitAcrossChunksIsHandledOnceWhole) {
     connectAndLogin(*client);
     const FrameBytes echo = rawFrame(43, std::vector<std::uint8_t>(22, 0x5A)); // 30 bytes
     server.sendRaw(QByteArray(reinterpret_cast<const char*>(echo.data()), 10));
-    runFor(100ms);
+    runEventsFor(100ms);
     EXPECT_TRUE(afterLogin().empty());
     server.sendRaw(QByteArray(reinterpret_cast<const char*>(echo.data()) + 10, 20));
-    ASSERT_TRUE(waitUntil([&] { return afterLogin().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return afterLogin().size() == 1; }));
     EXPECT_EQ(afterLogin()[0].bytes, echo);
 }
 
@@ -191,17 +191,17 @@ TEST_F(CAvconnectTest, KeepAliveGoesOutWhileConnected) {
     EXPECT_EQ(CAvconnect::Timing{}.reconnectMs, 6000);
     auto client = makeClient({.keepAliveMs = 100});
     connectAndLogin(*client);
-    ASSERT_TRUE(waitUntil([&] { return server.countOfType(17) >= 2; }));
+    ASSERT_TRUE(waitFor([&] { return server.countOfType(17) >= 2; }));
     for (const ReceivedFrame& f : afterLogin()) {
         EXPECT_EQ(f.type, 17u);
         EXPECT_EQ(f.bytes, rawFrame(17, {}));
     }
     // The server closes: keep-alives stop.
     server.closeAll();
-    ASSERT_TRUE(waitUntil([&] { return !client->IsConnected(); }));
+    ASSERT_TRUE(waitFor([&] { return !client->IsConnected(); }));
     client->Disconnect(); // no reconnection either
     const std::size_t count = server.countOfType(17);
-    runFor(400ms);
+    runEventsFor(400ms);
     EXPECT_EQ(server.countOfType(17), count);
 }
 
@@ -210,8 +210,8 @@ TEST_F(CAvconnectTest, AfterTheServerClosesTheClientLogsInAgainWithinSixSeconds)
     QSignalSpy changes(client.get(), &CAvconnect::connectionChanged);
     connectAndLogin(*client);
     server.closeAll();
-    ASSERT_TRUE(waitUntil([&] { return !client->IsConnected(); }));
-    ASSERT_TRUE(waitUntil([&] { return server.framesOf(2).size() >= 1; }, 9s));
+    ASSERT_TRUE(waitFor([&] { return !client->IsConnected(); }));
+    ASSERT_TRUE(waitFor([&] { return server.framesOf(2).size() >= 1; }, 9s));
     EXPECT_EQ(server.framesOf(2)[0].type, 1u);
     EXPECT_TRUE(client->IsConnected());
     ASSERT_EQ(changes.size(), 3);
@@ -225,12 +225,12 @@ TEST_F(CAvconnectTest, AnUnreachableServerIsTriedUntilItListens) {
     server.stopListening();
     auto client = makeClient({.reconnectMs = 200});
     EXPECT_TRUE(client->Connect(CAvconnect::kLoopback, port, "No_Glimit"));
-    runFor(700ms); // several refused attempts
+    runEventsFor(700ms); // several refused attempts
     EXPECT_FALSE(client->IsConnected());
     FakeGameServer restarted;
     ASSERT_TRUE(restarted.listen(port));
-    ASSERT_TRUE(waitUntil([&] { return restarted.countOfType(1) == 1 && client->IsConnected(); }));
-    runFor(500ms);
+    ASSERT_TRUE(waitFor([&] { return restarted.countOfType(1) == 1 && client->IsConnected(); }));
+    runEventsFor(500ms);
     EXPECT_EQ(restarted.accepted(), 1); // connected ones are not replaced
 }
 
@@ -250,12 +250,12 @@ TEST_F(CAvconnectTest, AStreamTheReaderCannotHoldDropsTheConnectionAndRetries) {
         ASSERT_TRUE(s.listen());
         auto client = makeClient({.reconnectMs = 300});
         ASSERT_TRUE(client->Connect(CAvconnect::kLoopback, s.port(), "No_Glimit"));
-        ASSERT_TRUE(waitUntil([&] { return client->IsConnected() && s.accepted() == 1; }));
+        ASSERT_TRUE(waitFor([&] { return client->IsConnected() && s.accepted() == 1; }));
         s.sendRaw(QByteArray(reinterpret_cast<const char*>(c.bytes.data()),
                              static_cast<qsizetype>(c.bytes.size())));
-        ASSERT_TRUE(waitUntil([&] { return s.endOfStreamSeen() >= 1; }));
+        ASSERT_TRUE(waitFor([&] { return s.endOfStreamSeen() >= 1; }));
         // The retry timer brings it back with a new login.
-        ASSERT_TRUE(waitUntil([&] { return s.framesOf(2).size() >= 1; }));
+        ASSERT_TRUE(waitFor([&] { return s.framesOf(2).size() >= 1; }));
         EXPECT_EQ(s.framesOf(2)[0].type, 1u);
     }
 }
@@ -275,8 +275,8 @@ TEST_F(CAvconnectTest, ChatFromTheServerIsShownAndLoggedOnlyForPlayerLines) {
     server.send(chatFrame("(bob)hello"));
     server.send(chatFrame("server restarts soon"));
     server.send(chatFrame("(amy)bye"));
-    ASSERT_TRUE(waitUntil([&] { return chat.size() >= 2; }));
-    runFor(100ms);
+    ASSERT_TRUE(waitFor([&] { return chat.size() >= 2; }));
+    runEventsFor(100ms);
     ASSERT_EQ(chat.size(), 2);
     EXPECT_EQ(chat[0][0].toByteArray(), QByteArray("(bob)hello"));
     EXPECT_EQ(chat[1][0].toByteArray(), QByteArray("(amy)bye"));
@@ -287,7 +287,7 @@ TEST_F(CAvconnectTest, ChatFromTheServerIsShownAndLoggedOnlyForPlayerLines) {
 
     client->setChatLog(false);
     server.send(chatFrame("(cid)unlogged"));
-    ASSERT_TRUE(waitUntil([&] { return chat.size() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return chat.size() == 3; }));
     EXPECT_EQ(test::readBytes(ChatLogPath(dir.path(), clock.nowSeconds())), log);
 }
 
@@ -296,7 +296,7 @@ TEST_F(CAvconnectTest, SendChatWrapsThePrefixInParentheses) {
     connectAndLogin(*client);
     EXPECT_GT(client->SendChat("hello", "abc"), 0);
     EXPECT_GT(client->SendChat("plain", ""), 0);
-    ASSERT_TRUE(waitUntil([&] { return server.countOfType(32) == 2; }));
+    ASSERT_TRUE(waitFor([&] { return server.countOfType(32) == 2; }));
     const auto frames = afterLogin();
     EXPECT_EQ(frames[0].payload().size(), 19u);
     EXPECT_EQ(readChat(frames[0].payload()).text, "(abc)hello");
@@ -318,15 +318,15 @@ TEST_F(CAvconnectTest, DisconnectHalfClosesAndStopsRetrying) {
     EXPECT_TRUE(client->IsConnected());
     EXPECT_EQ(client->SendFrame(17, {}), -1);
     // The server sees the end of the stream and closes.
-    ASSERT_TRUE(waitUntil([&] { return server.endOfStreamSeen() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return server.endOfStreamSeen() == 1; }));
     server.closeAll();
-    ASSERT_TRUE(waitUntil([&] { return !client->IsConnected(); }));
-    runFor(800ms);
+    ASSERT_TRUE(waitFor([&] { return !client->IsConnected(); }));
+    runEventsFor(800ms);
     EXPECT_EQ(server.accepted(), 1);
 
     // Connect again: the new name logs in.
     ASSERT_TRUE(client->Connect(CAvconnect::kLoopback, server.port(), "Glim=+8-4"));
-    ASSERT_TRUE(waitUntil([&] { return server.framesOf(2).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return server.framesOf(2).size() == 1; }));
     EXPECT_EQ(readLogin(server.framesOf(2)[0].payload()).userName.view(), "Glim=+8-4");
 }
 
@@ -335,9 +335,9 @@ TEST_F(CAvconnectTest, DisconnectThenConnectLogsInWithTheNewNameOnceTheServerClo
     connectAndLogin(*client, "Glim=+7-3");
     client->Disconnect();
     EXPECT_FALSE(client->Connect(CAvconnect::kLoopback, server.port(), "Glim=+9-5"));
-    ASSERT_TRUE(waitUntil([&] { return server.endOfStreamSeen() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return server.endOfStreamSeen() == 1; }));
     server.closeAll();
-    ASSERT_TRUE(waitUntil([&] { return server.framesOf(2).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return server.framesOf(2).size() == 1; }));
     EXPECT_EQ(readLogin(server.framesOf(2)[0].payload()).userName.view(), "Glim=+9-5");
 }
 
@@ -417,15 +417,15 @@ TEST_F(CAvconnectTest, AServerThatNeverClosesAfterDisconnectIsDroppedInTime) {
     auto client = makeClient({.reconnectMs = 200, .closeWaitMs = 300});
     ASSERT_TRUE(client->Connect(CAvconnect::kLoopback, listener.port(), "No_Glimit"));
     int accepted = 0;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         accepted += listener.acceptQueued();
         return client->IsConnected();
     }));
     client->Disconnect();
-    runFor(100ms);
+    runEventsFor(100ms);
     EXPECT_TRUE(client->IsConnected()); // the server has not closed
-    ASSERT_TRUE(waitUntil([&] { return !client->IsConnected(); }));
-    runFor(600ms);
+    ASSERT_TRUE(waitFor([&] { return !client->IsConnected(); }));
+    runEventsFor(600ms);
     accepted += listener.acceptQueued();
     EXPECT_EQ(accepted, 1); // and no retries after Disconnect
 }
@@ -435,17 +435,17 @@ TEST_F(CAvconnectTest, ARetryWhileAnAttemptIsPendingOpensNoSecondConnection) {
     ASSERT_TRUE(listener.ok());
     auto client = makeClient({.reconnectMs = 100});
     EXPECT_TRUE(client->Connect(CAvconnect::kLoopback, listener.port(), "No_Glimit"));
-    runFor(1500ms); // many retry ticks while the attempt hangs
+    runEventsFor(1500ms); // many retry ticks while the attempt hangs
     EXPECT_FALSE(client->IsConnected());
     // Free the queue; the one pending attempt gets through at its next SYN.
     int accepted = 0;
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(waitFor(
         [&] {
             accepted += listener.acceptQueued();
             return client->IsConnected();
         },
         15s));
-    runFor(500ms);
+    runEventsFor(500ms);
     accepted += listener.acceptQueued();
     EXPECT_GE(accepted, 2);
     // Exactly one connection of the client has logged in.

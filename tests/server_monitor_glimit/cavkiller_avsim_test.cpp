@@ -7,7 +7,7 @@
 #include "tests/common/temp_folder.h"
 #include "tests/game_interface/avsim_support.h"
 #include "tests/server_monitor_glimit/damage_pace.h"
-#include "tests/server_monitor_glimit/qt_loop.h"
+#include "tests/support/qt_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ using test::LogLine;
 using test::readLog;
 using test::select;
 using test::TempFolder;
-using test::waitUntil;
+using test::waitFor;
 
 constexpr double kIntervalSeconds = 1.0;
 
@@ -78,7 +78,7 @@ protected:
 
     // Waits for the bots' process to end, with our event loop running meanwhile.
     bool botsEnded(std::chrono::milliseconds limit) {
-        return waitUntil([&] { return bots->wait(0ms).has_value(); }, limit);
+        return waitFor([&] { return bots->wait(0ms).has_value(); }, limit);
     }
 
     std::unique_ptr<CAvkiller> startLimiter(CAvconnect::Timing timing = {}) {
@@ -93,7 +93,7 @@ protected:
     std::optional<LogLine> awaitLine(const LinePredicate& p,
                                      std::chrono::milliseconds limit = 10s) {
         std::optional<LogLine> found;
-        waitUntil(
+        waitFor(
             [&] {
                 const auto lines = select(readLog(serverLog()), p);
                 if (!lines.empty())
@@ -152,15 +152,15 @@ TEST_F(CAvkillerAvsimTest, LogsInAgainWithinSixSecondsAfterTheServerRestarts) {
     startServer();
     auto k = startLimiter(); // the real 6-second retry timer
     ASSERT_TRUE(awaitLine(eventIs("LOGIN", {{"user", "Glim=+7-3"}})));
-    ASSERT_TRUE(waitUntil([&] { return k->IsConnected(); }));
+    ASSERT_TRUE(waitFor([&] { return k->IsConnected(); }));
     const std::uint16_t port = port_;
     server->stop();
-    ASSERT_TRUE(waitUntil([&] { return !k->IsConnected(); }));
+    ASSERT_TRUE(waitFor([&] { return !k->IsConnected(); }));
     startServer(port);
     ASSERT_EQ(port_, port);
     // Within the retry period, with a margin for a slow start of the server.
     ASSERT_TRUE(awaitLine(eventIs("LOGIN", {{"user", "Glim=+7-3"}}), 9s));
-    EXPECT_TRUE(waitUntil([&] { return k->IsConnected(); }));
+    EXPECT_TRUE(waitFor([&] { return k->IsConnected(); }));
 }
 
 TEST_F(CAvkillerAvsimTest, DamagesOnlyTheBotBeyondTheLimitAtOneUnitPerSecond) {
@@ -188,13 +188,13 @@ TEST_F(CAvkillerAvsimTest, ShowsOnlyPlayersChatLines) {
     std::filesystem::create_directories(dir / "Log");
     QSignalSpy chat(k.get(), &CAvconnect::chatReceived);
     ASSERT_TRUE(awaitLine(eventIs("LOGIN", {{"user", "Glim=+7-3"}})));
-    ASSERT_TRUE(waitUntil([&] { return k->IsConnected(); }));
+    ASSERT_TRUE(waitFor([&] { return k->IsConnected(); }));
     // The server passes every chat frame to everybody, this client's own included.
     EXPECT_GT(k->SendChat("maintenance at noon", ""), 0);
     startBots({"user=amy rate=5 chat=0.5:hello chat=1:bye leave=1.5"}, 10);
-    ASSERT_TRUE(waitUntil([&] { return chat.size() >= 2; }));
+    ASSERT_TRUE(waitFor([&] { return chat.size() >= 2; }));
     ASSERT_TRUE(botsEnded(10s));
-    test::runFor(200ms);
+    test::runEventsFor(200ms);
     ASSERT_EQ(chat.size(), 2);
     EXPECT_EQ(chat[0][0].toByteArray(), QByteArray("(amy)hello"));
     EXPECT_EQ(chat[1][0].toByteArray(), QByteArray("(amy)bye"));

@@ -7,7 +7,7 @@
 #include "tests/common/temp_folder.h"
 #include "tests/server_monitor/g_state_bytes.h"
 #include "tests/server_monitor_glimit/fake_game_server.h"
-#include "tests/server_monitor_glimit/qt_loop.h"
+#include "tests/support/qt_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,9 @@ using namespace std::chrono_literals;
 using test::FakeGameServer;
 using test::rawFrame;
 using test::ReceivedFrame;
-using test::runFor;
+using test::runEventsFor;
 using test::TempFolder;
-using test::waitUntil;
+using test::waitFor;
 
 constexpr std::uint32_t kDamageType = 22;
 constexpr std::uint32_t kLeaveType = 12;
@@ -54,7 +54,7 @@ protected:
 
     void connect(CAvkiller& k) {
         ASSERT_TRUE(k.ConnectAsLimiter(CAvconnect::kLoopback, server.port()));
-        ASSERT_TRUE(waitUntil([&] { return server.countOfType(1) == 1 && k.IsConnected(); }));
+        ASSERT_TRUE(waitFor([&] { return server.countOfType(1) == 1 && k.IsConnected(); }));
     }
 
     std::string loginName() {
@@ -76,7 +76,7 @@ protected:
         server.send(rawFrame(11, test::stateTenths(id, tenths)));
         // A marker frame that the client echoes: once it is back, the state was handled.
         server.send(rawFrame(43, {static_cast<std::uint8_t>(id), 0x43}));
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(waitFor([&] {
             for (std::size_t i = before; i < server.frames().size(); ++i) {
                 if (server.frames()[i].type == 43)
                     return true;
@@ -88,7 +88,7 @@ protected:
 
     void announce(std::uint32_t id) {
         server.send(rawFrame(5, test::addObject(id)));
-        ASSERT_TRUE(waitUntil([&] { return server.countOfType(6) >= 1; }));
+        ASSERT_TRUE(waitFor([&] { return server.countOfType(6) >= 1; }));
     }
 
     TempFolder dir;
@@ -119,7 +119,7 @@ TEST_F(CAvkillerTest, LogsInUnderANameThatStatesTheLimits) {
         writeBanGravity(c.max, c.min, 1000);
         auto k = openLimiter();
         ASSERT_TRUE(k->ConnectAsLimiter(CAvconnect::kLoopback, s.port()));
-        ASSERT_TRUE(waitUntil([&] { return s.countOfType(1) == 1; }));
+        ASSERT_TRUE(waitFor([&] { return s.countOfType(1) == 1; }));
         EXPECT_EQ(readLogin(s.frames().at(0).payload()).userName.view(), c.login);
     }
 }
@@ -196,7 +196,7 @@ TEST_F(CAvkillerTest, ADamageValueWhoseLowBitsAreZeroIsSentAsALeave) {
     connect(*k);
     EXPECT_GT(k->SendDamage(1004, 0), 0);
     EXPECT_GT(k->SendDamage(1004, 5), 0);
-    ASSERT_TRUE(waitUntil([&] { return damageFrames().size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return damageFrames().size() == 2; }));
     EXPECT_EQ(damageFrames()[0].bytes, rawFrame(12, {0xEC, 0x03, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(damageFrames()[1].type, 22u);
     EXPECT_EQ(sent.size(), 2);
@@ -207,9 +207,9 @@ TEST_F(CAvkillerTest, WatchRecordsOutliveTheConnection) {
     auto k = openLimiter();
     connect(*k);
     announce(1005);
-    ASSERT_TRUE(waitUntil([&] { return k->limiter().watched().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return k->limiter().watched().size() == 1; }));
     server.closeAll();
-    ASSERT_TRUE(waitUntil([&] { return !k->IsConnected(); }));
+    ASSERT_TRUE(waitFor([&] { return !k->IsConnected(); }));
     EXPECT_EQ(k->limiter().watched().size(), 1u);
 }
 

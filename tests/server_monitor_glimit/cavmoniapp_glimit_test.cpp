@@ -6,7 +6,7 @@
 #include "protocol/core/messages.h"
 #include "tests/common/temp_folder.h"
 #include "tests/server_monitor_glimit/fake_game_server.h"
-#include "tests/server_monitor_glimit/qt_loop.h"
+#include "tests/support/qt_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 using test::FakeGameServer;
 using test::rawFrame;
 using test::TempFolder;
-using test::waitUntil;
+using test::waitFor;
 
 FrameBytes chatFrame(std::string_view text) {
     std::vector<std::uint8_t> p(8, 0);
@@ -71,21 +71,21 @@ TEST_F(CAvmoniAppGlimitTest, WithGlimitTheLimiterLogsInAndItsChatIsTheProgramsCh
     QSignalSpy chat(app.get(), &CAvmoniApp::chatLine);
     ASSERT_NE(app->limiter(), nullptr);
     EXPECT_TRUE(app->limiter()->chatLog());
-    ASSERT_TRUE(waitUntil([&] { return server.countOfType(1) == 1; }));
+    ASSERT_TRUE(waitFor([&] { return server.countOfType(1) == 1; }));
     EXPECT_EQ(readLogin(server.frames()[0].payload()).userName.view(), "Glim=+7.5-3.5");
     EXPECT_EQ(app->limiter()->limiter().damageInterval(), 500u);
 
     server.send(chatFrame("(bob)hi all"));
     server.send(chatFrame("notice without a sender"));
-    ASSERT_TRUE(waitUntil([&] { return chat.size() >= 1; }));
-    test::runFor(200ms);
+    ASSERT_TRUE(waitFor([&] { return chat.size() >= 1; }));
+    test::runEventsFor(200ms);
     ASSERT_EQ(chat.size(), 1);
     EXPECT_EQ(chat[0][0].toByteArray(), QByteArray("(bob)hi all"));
 
     // Shutting down closes the connection and stores the protocol version.
     app->shutDown();
     EXPECT_EQ(app->limiter(), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return server.endOfStreamSeen() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return server.endOfStreamSeen() == 1; }));
     EXPECT_EQ(Profile(dir / "Avmoni.ini").getInt("Avconnect", "AvVersion", 0), 20080220);
 }
 
@@ -94,7 +94,7 @@ TEST_F(CAvmoniAppGlimitTest, WithoutGlimitTheLimiterStaysAwayFromTheServer) {
     auto app = startApp();
     ASSERT_NE(app->limiter(), nullptr);
     EXPECT_FALSE(app->limiter()->chatLog());
-    test::runFor(500ms);
+    test::runEventsFor(500ms);
     EXPECT_EQ(server.accepted(), 0);
 }
 

@@ -13,7 +13,7 @@ namespace av::test {
 
 inline QCoreApplication& qtApp() {
     static int argc = 1;
-    static char name[] = "capture_pcap_tests";
+    static char name[] = "av_tests";
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
     return app;
