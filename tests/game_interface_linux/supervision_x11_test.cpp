@@ -3,6 +3,7 @@
 #include "server_monitor/core/server_control.h"
 
 #include "avsim_runs.h"
+#include "x11_game_suite.h"
 #include "x11_session.h"
 
 #include <gtest/gtest.h>
@@ -70,35 +71,14 @@ private:
     std::map<ControlTimer, Entry> timers_;
 };
 
-class SupervisionX11Test : public ::testing::Test {
+class SupervisionX11Test : public X11GameSuite {
 protected:
-    static void SetUpTestSuite() {
-        session_ = new X11Session;
-        if (!session_->start(sessionError_))
-            return;
-        folder_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                            ("av_x11_supervision_" + std::to_string(::getpid())));
-        std::filesystem::remove_all(*folder_);
-        makeGameFolder(*folder_);
-    }
-    static void TearDownTestSuite() {
-        delete session_;
-        session_ = nullptr;
-        if (folder_) {
-            std::error_code ec;
-            std::filesystem::remove_all(*folder_, ec);
-            delete folder_;
-            folder_ = nullptr;
-        }
-    }
+    static void SetUpTestSuite() { startSuite("av_x11_supervision"); }
 
     void SetUp() override {
-        ASSERT_TRUE(session_ && !session_->display().empty()) << sessionError_;
-        ASSERT_TRUE(std::filesystem::exists(*folder_ / "simcore.exe"));
-        log_ =
-            *folder_ /
-            (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".log");
-        std::filesystem::remove(log_);
+        requireSuite();
+        if (HasFatalFailure())
+            return;
         real_ = std::make_unique<LinuxGameWindows>();
         ASSERT_TRUE(real_->hasDisplay());
         windows_ = std::make_unique<LoggedLaunches>(*real_, log_);
@@ -135,20 +115,12 @@ protected:
         return false;
     }
 
-    static X11Session* session_;
-    static std::string sessionError_;
-    static std::filesystem::path* folder_;
     SystemClock clock_;
     RealTimers timers_;
-    std::filesystem::path log_;
     std::unique_ptr<LinuxGameWindows> real_;
     std::unique_ptr<LoggedLaunches> windows_;
     std::unique_ptr<ServerControl> control_;
 };
-
-X11Session* SupervisionX11Test::session_ = nullptr;
-std::string SupervisionX11Test::sessionError_;
-std::filesystem::path* SupervisionX11Test::folder_ = nullptr;
 
 TEST_F(SupervisionX11Test, LaunchFindsMinimisesTakesKeysAndTerminates) {
     ServerSettings s = settings(ExeType::OpenGl);

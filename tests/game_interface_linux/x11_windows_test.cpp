@@ -2,6 +2,7 @@
 #include "game_interface/linux/process_launch.h"
 
 #include "avsim_runs.h"
+#include "x11_game_suite.h"
 #include "x11_session.h"
 
 #include <gtest/gtest.h>
@@ -15,37 +16,16 @@
 namespace av::test {
 namespace {
 
-class X11WindowsTest : public ::testing::Test {
+class X11WindowsTest : public X11GameSuite {
 protected:
-    static void SetUpTestSuite() {
-        session_ = new X11Session;
-        if (!session_->start(sessionError_))
-            return;
-        folder_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                            ("av_x11_game_" + std::to_string(::getpid())));
-        std::filesystem::remove_all(*folder_);
-        makeGameFolder(*folder_);
-    }
-    static void TearDownTestSuite() {
-        delete session_;
-        session_ = nullptr;
-        if (folder_) {
-            std::error_code ec;
-            std::filesystem::remove_all(*folder_, ec);
-            delete folder_;
-            folder_ = nullptr;
-        }
-    }
+    static void SetUpTestSuite() { startSuite("av_x11_game"); }
 
     void SetUp() override {
-        ASSERT_TRUE(session_ && !session_->display().empty()) << sessionError_;
-        ASSERT_TRUE(std::filesystem::exists(*folder_ / "simcore.exe"));
+        requireSuite();
+        if (HasFatalFailure())
+            return;
         windows_ = std::make_unique<LinuxGameWindows>();
         ASSERT_TRUE(windows_->hasDisplay());
-        log_ =
-            *folder_ /
-            (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".log");
-        std::filesystem::remove(log_);
     }
     void TearDown() override {
         for (ProcessId pid : started_)
@@ -90,17 +70,9 @@ protected:
         return countLines(log_, event, field);
     }
 
-    static X11Session* session_;
-    static std::string sessionError_;
-    static std::filesystem::path* folder_;
     std::unique_ptr<LinuxGameWindows> windows_;
-    std::filesystem::path log_;
     std::vector<ProcessId> started_;
 };
-
-X11Session* X11WindowsTest::session_ = nullptr;
-std::string X11WindowsTest::sessionError_;
-std::filesystem::path* X11WindowsTest::folder_ = nullptr;
 
 TEST_F(X11WindowsTest, EachWindowedBuildIsFoundByItsProcessWithItsClassAndMarker) {
     for (const ExeType type : {ExeType::OpenGl, ExeType::Cpu, ExeType::Direct3D}) {
