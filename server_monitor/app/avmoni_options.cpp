@@ -1,8 +1,6 @@
 #include "server_monitor/app/avmoni_options.h"
 
-#include "capture/core/raw_address.h"
-
-#include <charconv>
+#include "capture/core/console_options.h"
 
 namespace av {
 
@@ -15,80 +13,46 @@ AvmoniCommand failure(std::string error) {
     return command;
 }
 
-std::optional<long long> seconds(std::string_view text) {
-    long long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < 0)
-        return std::nullopt;
-    return value;
-}
-
 } // namespace
 
 AvmoniCommand parseAvmoniCommandLine(std::span<const std::string_view> arguments) {
+    // --help and --version win over whatever follows them, as long as what came before is
+    // a valid command line.
+    std::size_t end = 0;
+    while (end < arguments.size() && arguments[end] != "--help" && arguments[end] != "--version")
+        ++end;
+
+    std::string error;
+    const auto parsed = parseConsoleOptions(arguments.first(end), error);
+    if (!parsed)
+        return failure(error);
+
     AvmoniCommand command;
-    AvmoniOptions& options = command.options;
-    std::size_t addressCount = 0;
-
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string_view name = arguments[i];
-        std::optional<std::string_view> inlineValue;
-        if (name.starts_with("--")) {
-            if (const auto eq = name.find('='); eq != std::string_view::npos) {
-                inlineValue = name.substr(eq + 1);
-                name = name.substr(0, eq);
-            }
-        }
-        // The value of an option that takes one.
-        auto value = [&]() -> std::optional<std::string_view> {
-            if (inlineValue)
-                return inlineValue;
-            if (i + 1 < arguments.size())
-                return arguments[++i];
-            return std::nullopt;
-        };
-        auto flag = [&]() { return !inlineValue.has_value(); };
-
-        if (name == "--help" && flag()) {
-            command.action = AvmoniCommand::Action::Help;
-            return command;
-        }
-        if (name == "--version" && flag()) {
-            command.action = AvmoniCommand::Action::Version;
-            return command;
-        }
-        if (name == "--headless" && flag()) {
-            options.headless = true;
-        } else if (name == "--replay") {
-            const auto file = value();
-            if (!file || file->empty())
-                return failure("--replay needs a capture file");
-            options.replayFile = std::string(*file);
-        } else if (name == "--local-address") {
-            const auto text = value();
-            if (!text)
-                return failure("--local-address needs an IPv4 address");
-            const auto address = rawAddressFromText(*text);
-            if (!address || *address == 0)
-                return failure("--local-address: not an IPv4 address: " + std::string(*text));
-            if (addressCount == kLocalAddressCount)
-                return failure("--local-address: at most " + std::to_string(kLocalAddressCount) +
-                               " addresses");
-            if (!options.localAddresses)
-                options.localAddresses = LocalAddressList{};
-            (*options.localAddresses)[addressCount++] = *address;
-        } else if (name == "--exit-after") {
-            const auto text = value();
-            const auto s = text ? seconds(*text) : std::nullopt;
-            if (!s)
-                return failure("--exit-after needs a whole number of seconds");
-            options.exitAfterSeconds = *s;
-        } else {
-            return failure("unknown option: " + std::string(arguments[i]));
-        }
+    if (end < arguments.size()) {
+        command.action = arguments[end] == "--help" ? AvmoniCommand::Action::Help
+                                                    : AvmoniCommand::Action::Version;
+        return command;
     }
-    if (options.replayFile && !options.headless)
+    if (!parsed->arguments.empty())
+        return failure("unknown option: " + parsed->arguments.front());
+    if (parsed->localAddresses.size() > kLocalAddressCount)
+        return failure("--local-address: at most " + std::to_string(kLocalAddressCount) +
+                       " addresses");
+    if (parsed->exitAfterMs && *parsed->exitAfterMs % 1000 != 0)
+        return failure("--exit-after needs a whole number of seconds");
+    if (parsed->replayFile && !parsed->headless)
         return failure("--replay needs --headless");
+
+    AvmoniOptions& options = command.options;
+    options.headless = parsed->headless;
+    options.replayFile = parsed->replayFile;
+    if (!parsed->localAddresses.empty()) {
+        options.localAddresses = LocalAddressList{};
+        for (std::size_t i = 0; i < parsed->localAddresses.size(); ++i)
+            (*options.localAddresses)[i] = parsed->localAddresses[i];
+    }
+    if (parsed->exitAfterMs)
+        options.exitAfterSeconds = *parsed->exitAfterMs / 1000;
     return command;
 }
 
