@@ -1,6 +1,7 @@
 #include "client_monitor/app/avclnt_replay.h"
 
 #include "capture/pcap/console_stop_signals.h"
+#include "capture/pcap/vector_state.h"
 #include "client_monitor/app/cavclntapp.h"
 
 #include <algorithm>
@@ -48,6 +49,7 @@ AvclntReplay::Outcome AvclntReplay::run(std::optional<std::int64_t> stopAfterMs,
                                         std::string& error) {
     if (stopAfterMs)
         stopAfterMicros_ = *stopAfterMs * kMicrosPerMs;
+    clearUpperVectorState(); // the setting up may have left it dirty
     ReplayStep step = ReplayStep::Delivered;
     while (!stopped_ && !ConsoleStopSignals::requested() &&
            (step = replay_.deliverNext(*this)) == ReplayStep::Delivered) {

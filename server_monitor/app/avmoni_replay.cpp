@@ -3,7 +3,7 @@
 #include "capture/pcap/console_stop_signals.h"
 #include "capture/pcap/pcap_replay.h"
 #include "server_monitor/app/cavmoniapp.h"
-#include "server_monitor/app/vector_state.h"
+#include "capture/pcap/vector_state.h"
 
 namespace av {
 

@@ -1,4 +1,4 @@
-#include "server_monitor/app/vector_state.h"
+#include "capture/pcap/vector_state.h"
 
 namespace av {
 
