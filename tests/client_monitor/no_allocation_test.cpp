@@ -6,36 +6,9 @@
 #include "tests/capture/datagram_builder.h"
 #include "tests/client_monitor/decoder_support.h"
 #include "tests/client_monitor/view_support.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// The replacements pair malloc with free; the compiler sees only the standard new and delete
-// at the call sites it inlines them into and would warn about the pairing.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace {
-std::atomic<long> gAllocations{0};
-} // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace av {
 namespace {
@@ -43,9 +16,9 @@ namespace {
 using test::Bytes;
 
 TEST(NoAllocation, CounterCounts) {
-    const long before = gAllocations.load();
+    const long before = test::allocationCount();
     ::operator delete(::operator new(16)); // a call, which the compiler may not leave out
-    EXPECT_EQ(gAllocations.load() - before, 1);
+    EXPECT_EQ(test::allocationCount() - before, 1);
 }
 
 TEST(NoAllocation, DecodingStatesAndEvents) {
@@ -64,12 +37,12 @@ TEST(NoAllocation, DecodingStatesAndEvents) {
          writeIdentity(Identity{2, 105, UserName("renamed")})});
     const Bytes client = test::join({test::state(1, 20), writeLeave(Leave{5})});
 
-    const long before = gAllocations.load();
+    const long before = test::allocationCount();
     for (int i = 0; i < 1000; ++i) {
         view.deliver(server, static_cast<int>(server.size()), 10 + i / 100);
         view.deliver(client, -static_cast<int>(client.size()), 10 + i / 100);
     }
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(test::allocationCount() - before, 0);
     EXPECT_EQ(view.aircraft().slot(15)->sampleCount, 1000u);
 }
 
@@ -97,12 +70,12 @@ TEST(NoAllocation, RoutingDatagramsOfAKnownConnection) {
     spec.payload = test::state(42, 20);
     const Bytes toServer = test::buildDatagram(spec);
 
-    const long before = gAllocations.load();
+    const long before = test::allocationCount();
     for (int i = 0; i < 1000; ++i) {
         router.onDatagram(fromServer, 10);
         router.onDatagram(toServer, 10);
     }
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(test::allocationCount() - before, 0);
     ASSERT_EQ(views.views().size(), 1u);
     EXPECT_EQ(views.views()[0]->aircraft().slot(0)->sampleCount, 2000u);
 }

@@ -7,38 +7,12 @@
 #include "server_monitor/app/cavmoniapp.h"
 #include "tests/capture/datagram_builder.h"
 #include "tests/common/temp_folder.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
-
-// The replacements pair malloc with free; the compiler sees only the standard new and delete
-// at the call sites it inlines them into and would warn about the pairing.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace {
-std::atomic<long> gAllocations{0};
-} // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace av {
 namespace {
@@ -67,9 +41,9 @@ Bytes state(std::uint32_t id) {
 }
 
 TEST(AvmoniNoAllocation, CounterCounts) {
-    const long before = gAllocations.load();
+    const long before = test::allocationCount();
     ::operator delete(::operator new(16)); // a call, which the compiler may not leave out
-    EXPECT_EQ(gAllocations.load() - before, 1);
+    EXPECT_EQ(test::allocationCount() - before, 1);
 }
 
 TEST(AvmoniNoAllocation, HandlingTrafficOfTwentyFourPlayers) {
@@ -111,14 +85,14 @@ TEST(AvmoniNoAllocation, HandlingTrafficOfTwentyFourPlayers) {
     traffic.push_back(segment(30, true, {}, 0x11));        // a FIN of a client not in the table
     const auto full = segment(25, true, writeKeepAlive()); // the table is full
 
-    const long before = gAllocations.load();
+    const long before = test::allocationCount();
     for (int second = 0; second < 30; ++second) { // the idle sweep runs at 1203512715
         clock.setSeconds(1203512700 + second);
         for (const Bytes& d : traffic)
             app.handleDatagram(d);
         app.handleDatagram(full);
     }
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(test::allocationCount() - before, 0);
     EXPECT_EQ(app.table().counts().flying, 24);
 }
 
