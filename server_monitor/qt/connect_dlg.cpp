@@ -5,7 +5,7 @@
 #include "common/profile.h"
 #include "server_monitor/core/avmoni_keys.h"
 #include "server_monitor/qt/avmoni_commands.h"
-#include "server_monitor/qt/column_width.h"
+#include "server_monitor/qt/page_list.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -41,10 +41,6 @@ constexpr std::array<ColumnSpec, kConnectColumnCount> kColumns{{
     {ColumnAlign::Left, 120, ConnectCompare::Text},        // 収録パック
 }};
 
-QString utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString display(std::string_view gameBytes) {
     return utf8(gameText(gameBytes));
 }
@@ -55,15 +51,13 @@ CConnectDlg::CConnectDlg(ConnectionTable& table, const Clock& clock, Profile& pr
                          QWidget* parent)
     : QWidget(parent), table_(table), clock_(clock), profile_(profile) {
     list_ = new CListCtrlEx(this);
-    list_->SetExtendedStyle(CListExCore::kFullRowSelect | CListExCore::kHeaderDragDrop |
-                            CListExCore::kLabelTip);
-    const QFontMetrics metrics(list_->font());
-    for (int k = 0; k < static_cast<int>(kConnectColumnCount); ++k) {
-        list_->InsertColumn(k, utf8(kConnectColumnHeadings[k]), kColumns[k].align,
-                            fontScaledColumnWidth(metrics, kColumns[k].width));
-        if (k != kConnectUser)
-            list_->SetColumnHideable(k, true);
-    }
+    setUpPageList(
+        *list_, kConnectColumnHeadings,
+        [](int k) {
+            const ColumnSpec& c = kColumns[static_cast<std::size_t>(k)];
+            return PageColumn{c.align, c.width};
+        },
+        kConnectUser);
     list_->SetSortIcon(true);
     list_->SetSortColumnTint(true);
     list_->RestoreState(profile_, avmoni::list_layout::kConnectListSection,

@@ -4,7 +4,7 @@
 #include "common/profile.h"
 #include "server_monitor/core/avmoni_keys.h"
 #include "server_monitor/qt/avmoni_commands.h"
-#include "server_monitor/qt/column_width.h"
+#include "server_monitor/qt/page_list.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -41,24 +41,18 @@ constexpr int kUserColumn = 1;
 constexpr int kAddressColumn = 2;
 constexpr int kAddressTextLength = 15;
 
-QString utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 } // namespace
 
 CMonitorDlg::CMonitorDlg(Profile& profile, QWidget* parent)
     : QWidget(parent), profile_(profile), settings_(avmoni::loadLogPageSettings(profile)) {
     list_ = new CListCtrlEx(this);
-    list_->SetExtendedStyle(CListExCore::kFullRowSelect | CListExCore::kHeaderDragDrop |
-                            CListExCore::kLabelTip);
-    const QFontMetrics metrics(list_->font());
-    for (int k = 0; k < static_cast<int>(kEventColumnCount); ++k) {
-        list_->InsertColumn(k, utf8(kEventColumnHeadings[k]), kColumns[k].align,
-                            fontScaledColumnWidth(metrics, kColumns[k].width));
-        if (k != kUserColumn)
-            list_->SetColumnHideable(k, true);
-    }
+    setUpPageList(
+        *list_, kEventColumnHeadings,
+        [](int k) {
+            const ColumnSpec& c = kColumns[static_cast<std::size_t>(k)];
+            return PageColumn{c.align, c.width};
+        },
+        kUserColumn);
     list_->SetSortIcon(false);
     list_->SetSortColumnTint(false);
     list_->RestoreState(profile_, avmoni::list_layout::kLogListSection, avmoni::list_layout::kKey);

@@ -1,0 +1,42 @@
+#pragma once
+// The lists of the main window's pages, set up alike: full-row selection, header drag and drop
+// and label tips, every column hideable but the one that names a row, widths scaled to the
+// list's font.
+//
+// The widths are given in pixels of the small font the pages were laid out for, in which the
+// time text "00:00:00" is 44 pixels wide, just what the 50-pixel time column holds. Desktop
+// fonts here are usually wider; a width grows in proportion to the list's font so the texts
+// fit as intended. It never shrinks, and a saved layout keeps the user's own widths.
+
+#include "listctrl/core/list_column.h"
+
+#include <QFontMetrics>
+#include <QString>
+
+#include <functional>
+#include <span>
+#include <string_view>
+
+namespace av {
+
+class CListCtrlEx;
+
+inline constexpr int kDesignTimeTextWidth = 44;
+
+int fontScaledColumnWidth(const QFontMetrics& metrics, int width);
+
+struct PageColumn {
+    ColumnAlign align;
+    int width; // in the design font's pixels
+};
+
+// Inserts the columns with their headings (UTF-8) and marks all but fixedColumn hideable.
+void setUpPageList(CListCtrlEx& list, std::span<const std::string_view> headings,
+                   const std::function<PageColumn(int)>& columnAt, int fixedColumn);
+
+// UTF-8 text (our own texts, or game text after conversion) as a QString.
+inline QString utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace av
