@@ -208,8 +208,12 @@ struct X11Windows::Impl {
                 clients = longs(root, netClientList, XA_WINDOW);
             else
                 std::reverse(clients.begin(), clients.end());
-            for (unsigned long c : clients)
-                list.push_back(static_cast<Window>(c));
+            // The manager's list can still name a window that was just destroyed.
+            for (unsigned long c : clients) {
+                XWindowAttributes a{};
+                if (XGetWindowAttributes(display, static_cast<Window>(c), &a))
+                    list.push_back(static_cast<Window>(c));
+            }
         }
         const std::vector<Window> clients = list;
         const auto isClient = [&clients](Window w) {
