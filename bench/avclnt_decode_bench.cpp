@@ -137,18 +137,18 @@ void BM_ClientDatagramPath(benchmark::State& state) {
     const std::uint32_t local[] = {av::rawAddress(10, 88, 0, 2)};
     router.setLocalAddresses(local);
 
-    av::test::DatagramSpec spec;
-    spec.source = {10, 88, 0, 1};
-    spec.destination = {10, 88, 0, 2};
-    spec.sourcePort = 7915;
-    spec.destinationPort = 40000;
+    av::test::DatagramSpec fields;
+    fields.source = {10, 88, 0, 1};
+    fields.destination = {10, 88, 0, 2};
+    fields.sourcePort = 7915;
+    fields.destinationPort = 40000;
     for (std::uint32_t id = 1000; id < 1030; ++id) {
-        spec.payload = stateA(id, 30);
+        fields.payload = stateA(id, 30);
         for (int i = 0; i < 10; ++i)
-            router.onDatagram(av::test::buildDatagram(spec), 100);
+            router.onDatagram(av::test::buildDatagram(fields), 100);
     }
-    spec.payload = stateA(1015, 55);
-    const Bytes datagram = av::test::buildDatagram(spec);
+    fields.payload = stateA(1015, 55);
+    const Bytes datagram = av::test::buildDatagram(fields);
     for (auto _ : state) {
         benchmark::DoNotOptimize(datagram.data());
         router.onDatagram(datagram, 100);

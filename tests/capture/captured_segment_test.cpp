@@ -41,16 +41,16 @@ TEST(RawAddress, TextMustBeAStrictDottedQuad) {
 }
 
 TEST(ParseSegment, ReadsEveryHeaderField) {
-    DatagramSpec spec;
-    spec.source = {10, 0, 0, 5};
-    spec.destination = {192, 168, 0, 2};
-    spec.sourcePort = 3000;
-    spec.destinationPort = 7915;
-    spec.flags = 0x18;
-    spec.ipOptionBytes = 4;
-    spec.tcpOptionBytes = 12;
-    spec.payload = bytes({1, 2, 3, 4, 5});
-    const auto d = buildDatagram(spec);
+    DatagramSpec fields;
+    fields.source = {10, 0, 0, 5};
+    fields.destination = {192, 168, 0, 2};
+    fields.sourcePort = 3000;
+    fields.destinationPort = 7915;
+    fields.flags = 0x18;
+    fields.ipOptionBytes = 4;
+    fields.tcpOptionBytes = 12;
+    fields.payload = bytes({1, 2, 3, 4, 5});
+    const auto d = buildDatagram(fields);
 
     const auto s = parseSegment(d);
     ASSERT_TRUE(s);
@@ -69,7 +69,7 @@ TEST(ParseSegment, ReadsEveryHeaderField) {
     EXPECT_EQ(s->payloadLength, 5);
     EXPECT_FALSE(s->headersExceedTotal);
     const ByteView payload = payloadOf(d, *s);
-    EXPECT_EQ(std::vector<std::uint8_t>(payload.begin(), payload.end()), spec.payload);
+    EXPECT_EQ(std::vector<std::uint8_t>(payload.begin(), payload.end()), fields.payload);
 }
 
 TEST(ParseSegment, ClosingIsFinOrRst) {
@@ -82,9 +82,9 @@ TEST(ParseSegment, ClosingIsFinOrRst) {
         {0x10, false}, {0x18, false}, {0x00, false}, {0xEA, false},
     };
     for (const auto& c : cases) {
-        DatagramSpec spec;
-        spec.flags = c.flags;
-        const auto s = parseSegment(buildDatagram(spec));
+        DatagramSpec fields;
+        fields.flags = c.flags;
+        const auto s = parseSegment(buildDatagram(fields));
         ASSERT_TRUE(s);
         EXPECT_EQ(s->flags, c.flags);
         EXPECT_EQ(s->closing, c.closing) << int{c.flags};
@@ -92,18 +92,18 @@ TEST(ParseSegment, ClosingIsFinOrRst) {
 }
 
 TEST(ParseSegment, FewerBytesThanTotalLengthIsShort) {
-    DatagramSpec spec;
-    spec.payload = bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
-    auto d = buildDatagram(spec);
+    DatagramSpec fields;
+    fields.payload = bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    auto d = buildDatagram(fields);
     ASSERT_EQ(d.size(), 52u);
     d.resize(40);
     EXPECT_FALSE(parseSegment(d));
 }
 
 TEST(ParseSegment, BytesBeyondTotalLengthAreIgnored) {
-    DatagramSpec spec;
-    spec.payload = bytes({7, 8});
-    auto d = buildDatagram(spec);
+    DatagramSpec fields;
+    fields.payload = bytes({7, 8});
+    auto d = buildDatagram(fields);
     d.insert(d.end(), 6, 0xEE); // link-layer padding after a small datagram
     const auto s = parseSegment(d);
     ASSERT_TRUE(s);
@@ -184,18 +184,18 @@ TEST(ParseSegment, HeadersExactlyFillingTotalGiveEmptyPayload) {
 // Every prefix of a valid datagram goes through the whole per-datagram path. Each prefix is
 // its own exactly sized allocation, so a read past its end shows up under the sanitizers.
 TEST(ParseSegment, EveryTruncationStaysInsideTheBuffer) {
-    std::vector<DatagramSpec> specs(4);
-    specs[1].payload = bytes({1, 2, 3});
-    specs[2].ipOptionBytes = 8;
-    specs[2].tcpOptionBytes = 40;
-    specs[2].payload = bytes({9, 8, 7, 6, 5, 4, 3, 2, 1});
-    specs[3].protocol = 17;
-    specs[3].payload = bytes({0x42});
+    std::vector<DatagramSpec> fieldSets(4);
+    fieldSets[1].payload = bytes({1, 2, 3});
+    fieldSets[2].ipOptionBytes = 8;
+    fieldSets[2].tcpOptionBytes = 40;
+    fieldSets[2].payload = bytes({9, 8, 7, 6, 5, 4, 3, 2, 1});
+    fieldSets[3].protocol = 17;
+    fieldSets[3].payload = bytes({0x42});
     const std::uint32_t local[] = {rawAddress(192, 168, 0, 2), 0};
     const std::uint16_t ports[] = {7915, 0};
 
-    for (const auto& spec : specs) {
-        const auto full = buildDatagram(spec);
+    for (const auto& fields : fieldSets) {
+        const auto full = buildDatagram(fields);
         for (std::size_t cut = 0; cut <= full.size(); ++cut) {
             const std::vector<std::uint8_t> prefix(full.begin(),
                                                    full.begin() + static_cast<std::ptrdiff_t>(cut));

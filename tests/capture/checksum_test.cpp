@@ -33,8 +33,8 @@ struct Built {
     CapturedSegment segment;
 };
 
-Built build(const DatagramSpec& spec) {
-    Built b{buildDatagram(spec), {}};
+Built build(const DatagramSpec& fields) {
+    Built b{buildDatagram(fields), {}};
     const auto s = parseSegment(b.datagram);
     EXPECT_TRUE(s);
     if (s)
@@ -43,16 +43,16 @@ Built build(const DatagramSpec& spec) {
 }
 
 TEST(SegmentChecksums, ValidDatagramsPass) {
-    std::vector<DatagramSpec> specs(4);
-    specs[1].payload = {1, 2, 3, 4, 5, 6, 7, 8};
-    specs[2].ipOptionBytes = 12;
-    specs[2].tcpOptionBytes = 8;
-    specs[2].payload.assign(1400, 0xFF); // many carries
-    specs[3].source = {255, 255, 255, 255};
-    specs[3].destination = {255, 255, 255, 254};
-    specs[3].sourcePort = 0xFFFF;
-    for (const auto& spec : specs) {
-        const auto b = build(spec);
+    std::vector<DatagramSpec> fieldSets(4);
+    fieldSets[1].payload = {1, 2, 3, 4, 5, 6, 7, 8};
+    fieldSets[2].ipOptionBytes = 12;
+    fieldSets[2].tcpOptionBytes = 8;
+    fieldSets[2].payload.assign(1400, 0xFF); // many carries
+    fieldSets[3].source = {255, 255, 255, 255};
+    fieldSets[3].destination = {255, 255, 255, 254};
+    fieldSets[3].sourcePort = 0xFFFF;
+    for (const auto& fields : fieldSets) {
+        const auto b = build(fields);
         EXPECT_TRUE(ipHeaderChecksumOk(b.datagram, b.segment));
         EXPECT_TRUE(tcpChecksumOk(b.datagram, b.segment));
     }
@@ -100,13 +100,13 @@ TEST(SegmentChecksums, ZeroChecksumFieldFails) {
 }
 
 TEST(SegmentChecksums, PseudoHeaderUsesTheHeadersProtocolByte) {
-    auto spec = test::withPayload({1, 2, 3});
-    spec.protocol = 17;
-    const auto fromHeader = build(spec);
+    auto fields = test::withPayload({1, 2, 3});
+    fields.protocol = 17;
+    const auto fromHeader = build(fields);
     EXPECT_TRUE(tcpChecksumOk(fromHeader.datagram, fromHeader.segment));
 
-    spec.pseudoHeaderProtocol = 6;
-    const auto withConstantSix = build(spec);
+    fields.pseudoHeaderProtocol = 6;
+    const auto withConstantSix = build(fields);
     EXPECT_FALSE(tcpChecksumOk(withConstantSix.datagram, withConstantSix.segment));
 }
 

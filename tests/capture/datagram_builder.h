@@ -26,9 +26,9 @@ struct DatagramSpec {
 };
 
 inline DatagramSpec withPayload(std::vector<std::uint8_t> payload) {
-    DatagramSpec spec;
-    spec.payload = std::move(payload);
-    return spec;
+    DatagramSpec fields;
+    fields.payload = std::move(payload);
+    return fields;
 }
 
 // Offsets of the stored checksums.
@@ -48,10 +48,10 @@ inline std::uint16_t referenceChecksum(const std::vector<std::uint8_t>& bytes) {
     return static_cast<std::uint16_t>(0xFFFF - sum);
 }
 
-inline std::vector<std::uint8_t> buildDatagram(const DatagramSpec& spec) {
-    const std::size_t ihl = 20 + spec.ipOptionBytes;
-    const std::size_t thl = 20 + spec.tcpOptionBytes;
-    const std::size_t total = ihl + thl + spec.payload.size();
+inline std::vector<std::uint8_t> buildDatagram(const DatagramSpec& fields) {
+    const std::size_t ihl = 20 + fields.ipOptionBytes;
+    const std::size_t thl = 20 + fields.tcpOptionBytes;
+    const std::size_t total = ihl + thl + fields.payload.size();
     std::vector<std::uint8_t> d(total, 0);
 
     d[0] = static_cast<std::uint8_t>(0x40 | (ihl / 4));
@@ -61,31 +61,31 @@ inline std::vector<std::uint8_t> buildDatagram(const DatagramSpec& spec) {
     d[5] = 0x34;
     d[6] = 0x40; // don't fragment
     d[8] = 64;
-    d[9] = spec.protocol;
+    d[9] = fields.protocol;
     for (std::size_t i = 0; i < 4; ++i) {
-        d[12 + i] = spec.source[i];
-        d[16 + i] = spec.destination[i];
+        d[12 + i] = fields.source[i];
+        d[16 + i] = fields.destination[i];
     }
     for (std::size_t i = 20; i < ihl; ++i)
         d[i] = 0x01; // NOP options
 
     std::uint8_t* tcp = d.data() + ihl;
-    tcp[0] = static_cast<std::uint8_t>(spec.sourcePort >> 8);
-    tcp[1] = static_cast<std::uint8_t>(spec.sourcePort);
-    tcp[2] = static_cast<std::uint8_t>(spec.destinationPort >> 8);
-    tcp[3] = static_cast<std::uint8_t>(spec.destinationPort);
+    tcp[0] = static_cast<std::uint8_t>(fields.sourcePort >> 8);
+    tcp[1] = static_cast<std::uint8_t>(fields.sourcePort);
+    tcp[2] = static_cast<std::uint8_t>(fields.destinationPort >> 8);
+    tcp[3] = static_cast<std::uint8_t>(fields.destinationPort);
     tcp[4] = 0xA1; // sequence and acknowledgement numbers
     tcp[7] = 0x07;
     tcp[8] = 0xB2;
     tcp[11] = 0x09;
     tcp[12] = static_cast<std::uint8_t>((thl / 4) << 4);
-    tcp[13] = spec.flags;
+    tcp[13] = fields.flags;
     tcp[14] = 0xFA; // window
     tcp[15] = 0xF0;
     for (std::size_t i = 20; i < thl; ++i)
         tcp[i] = 0x01;
-    for (std::size_t i = 0; i < spec.payload.size(); ++i)
-        tcp[thl + i] = spec.payload[i];
+    for (std::size_t i = 0; i < fields.payload.size(); ++i)
+        tcp[thl + i] = fields.payload[i];
 
     const std::uint16_t ipSum =
         referenceChecksum(std::vector<std::uint8_t>(d.begin(), d.begin() + ihl));
@@ -95,7 +95,7 @@ inline std::vector<std::uint8_t> buildDatagram(const DatagramSpec& spec) {
     const std::size_t tcpLength = total - ihl;
     std::vector<std::uint8_t> pseudo(d.begin() + 12, d.begin() + 20);
     pseudo.push_back(0);
-    pseudo.push_back(spec.pseudoHeaderProtocol.value_or(spec.protocol));
+    pseudo.push_back(fields.pseudoHeaderProtocol.value_or(fields.protocol));
     pseudo.push_back(static_cast<std::uint8_t>(tcpLength >> 8));
     pseudo.push_back(static_cast<std::uint8_t>(tcpLength));
     pseudo.insert(pseudo.end(), d.begin() + static_cast<std::ptrdiff_t>(ihl), d.end());

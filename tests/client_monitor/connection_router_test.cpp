@@ -59,7 +59,7 @@ protected:
         ports.add(7916);
     }
 
-    void send(const DatagramSpec& spec) { router.onDatagram(buildDatagram(spec), now); }
+    void send(const DatagramSpec& fields) { router.onDatagram(buildDatagram(fields), now); }
     void send(const Bytes& datagram) { router.onDatagram(datagram, now); }
 
     std::vector<std::string> names() const {
@@ -86,7 +86,7 @@ protected:
 TEST_F(Router, Direction) {
     struct Case {
         std::string name;
-        DatagramSpec spec;
+        DatagramSpec fields;
         int direction;
     };
     DatagramSpec notLocal = fromServer(50000);
@@ -109,7 +109,7 @@ TEST_F(Router, Direction) {
         {"between two local addresses", bothLocal, 0},
     };
     for (const Case& c : cases) {
-        const Bytes d = buildDatagram(c.spec);
+        const Bytes d = buildDatagram(c.fields);
         EXPECT_EQ(router.direction(*parseSegment(d)), c.direction) << c.name;
     }
 }

@@ -87,7 +87,7 @@ TEST_F(Decoder, ServerStateOfTheOwnIdIsIgnored) {
 TEST_F(Decoder, StateScalingByLayout) {
     struct Case {
         std::string name;
-        StateSpec spec;
+        StateSpec fields;
         double g;
         int flap;
     };
@@ -102,8 +102,8 @@ TEST_F(Decoder, StateScalingByLayout) {
     };
     for (const Case& c : cases) {
         AircraftTable fresh;
-        decodePayload(DecodeContext{fresh, settings, gate, owner, now}, stateFrame(c.spec),
-                      static_cast<int>(stateFrame(c.spec).size()));
+        decodePayload(DecodeContext{fresh, settings, gate, owner, now}, stateFrame(c.fields),
+                      static_cast<int>(stateFrame(c.fields).size()));
         EXPECT_NEAR(fresh.slot(0)->g, c.g, 1e-9) << c.name;
         EXPECT_EQ(fresh.slot(0)->flap, c.flap) << c.name;
     }

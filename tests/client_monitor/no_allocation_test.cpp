@@ -56,19 +56,19 @@ TEST(NoAllocation, RoutingDatagramsOfAKnownConnection) {
     const std::uint32_t local[] = {rawAddress(10, 0, 0, 2)};
     router.setLocalAddresses(local);
 
-    test::DatagramSpec spec;
-    spec.source = {10, 0, 0, 9};
-    spec.destination = {10, 0, 0, 2};
-    spec.sourcePort = 7915;
-    spec.destinationPort = 40000;
-    spec.payload = test::addFrame(7, "alice");
-    router.onDatagram(test::buildDatagram(spec), 10); // opens the window
-    spec.payload = test::join({test::state(7, 33), test::state(7, 34)});
-    const Bytes fromServer = test::buildDatagram(spec);
-    std::swap(spec.source, spec.destination);
-    std::swap(spec.sourcePort, spec.destinationPort);
-    spec.payload = test::state(42, 20);
-    const Bytes toServer = test::buildDatagram(spec);
+    test::DatagramSpec fields;
+    fields.source = {10, 0, 0, 9};
+    fields.destination = {10, 0, 0, 2};
+    fields.sourcePort = 7915;
+    fields.destinationPort = 40000;
+    fields.payload = test::addFrame(7, "alice");
+    router.onDatagram(test::buildDatagram(fields), 10); // opens the window
+    fields.payload = test::join({test::state(7, 33), test::state(7, 34)});
+    const Bytes fromServer = test::buildDatagram(fields);
+    std::swap(fields.source, fields.destination);
+    std::swap(fields.sourcePort, fields.destinationPort);
+    fields.payload = test::state(42, 20);
+    const Bytes toServer = test::buildDatagram(fields);
 
     const long before = test::allocationCount();
     for (int i = 0; i < 1000; ++i) {

@@ -87,14 +87,14 @@ struct AvmoniEndToEndTest : ::testing::Test {
 
     ChildSpec inHost(const std::string& role, std::vector<std::string> argv,
                      const std::string& name) {
-        ChildSpec spec;
-        spec.argv = {ipCommand(), "netns", "exec", hosts->name(role)};
-        spec.argv.insert(spec.argv.end(), argv.begin(), argv.end());
-        spec.workingFolder = work;
-        spec.environment = {{"HOME", work.string()}};
-        spec.stdoutFile = dir / (name + ".out");
-        spec.stderrFile = dir / (name + ".err");
-        return spec;
+        ChildSpec setup;
+        setup.argv = {ipCommand(), "netns", "exec", hosts->name(role)};
+        setup.argv.insert(setup.argv.end(), argv.begin(), argv.end());
+        setup.workingFolder = work;
+        setup.environment = {{"HOME", work.string()}};
+        setup.stdoutFile = dir / (name + ".out");
+        setup.stderrFile = dir / (name + ".err");
+        return setup;
     }
 };
 

@@ -7,10 +7,10 @@
 #include "common/clock.h"
 #include "server_monitor/app/cavmoniapp.h"
 #include "server_monitor/net/lib_nftables.h"
-#include "tests/support/qt_wait.h"
 #include "tests/common/temp_folder.h"
 #include "tests/server_monitor_app/child_process.h"
 #include "tests/support/netns_scope.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/test_hosts.h"
 
 #include <gtest/gtest.h>
@@ -75,13 +75,13 @@ struct DenyListE2ETest : ::testing::Test {
 
     test::ChildSpec onHost(const std::string& role, std::vector<std::string> command,
                            const std::string& name) {
-        test::ChildSpec spec;
-        spec.argv = {kTesthosts, "exec", hosts->name(role)};
-        spec.argv.insert(spec.argv.end(), command.begin(), command.end());
-        spec.workingFolder = dir.path();
-        spec.stdoutFile = dir / (name + ".out");
-        spec.stderrFile = dir / (name + ".err");
-        return spec;
+        test::ChildSpec setup;
+        setup.argv = {kTesthosts, "exec", hosts->name(role)};
+        setup.argv.insert(setup.argv.end(), command.begin(), command.end());
+        setup.workingFolder = dir.path();
+        setup.stdoutFile = dir / (name + ".out");
+        setup.stderrFile = dir / (name + ".err");
+        return setup;
     }
 
     // One bot from the client host: whether it got a connection to the game server within

@@ -50,12 +50,12 @@ TEST(GlimitEndToEnd, TheLimiterDamagesOnlyTheAircraftBeyondItsLimitsAtItsPace) {
                                        "Interval=1000\r\n");
     // Avmoni runs in its own working folder, where it finds Avmoni.ini and writes its logs.
     ChildProcess avmoni;
-    ChildSpec spec;
-    spec.argv = {AVMONI_BINARY, "--headless", "--exit-after", "60"};
-    spec.workingFolder = dir.path();
-    spec.stdoutFile = dir / "avmoni.out";
-    spec.stderrFile = dir / "avmoni.err";
-    ASSERT_TRUE(avmoni.start(spec));
+    ChildSpec setup;
+    setup.argv = {AVMONI_BINARY, "--headless", "--exit-after", "60"};
+    setup.workingFolder = dir.path();
+    setup.stdoutFile = dir / "avmoni.out";
+    setup.stderrFile = dir / "avmoni.err";
+    ASSERT_TRUE(avmoni.start(setup));
     ASSERT_TRUE(waitForLine(serverLog, eventIs("LOGIN", {{"user", "Glim=+7-3"}}), 15s))
         << "the limiter did not log in";
 

@@ -256,13 +256,13 @@ TEST_F(DatagramHandlerTest, ShortAndForeignDatagramsAreNotCounted) {
     datagram.resize(datagram.size() - 1); // fewer bytes captured than the header says
     handle(datagram);
 
-    test::DatagramSpec spec; // the server host acting as a client of another server
-    spec.source = test::kServerHost;
-    spec.sourcePort = 3000;
-    spec.destination = {10, 0, 0, 5};
-    spec.destinationPort = test::kGamePort;
-    spec.payload = loginFrame("pilot");
-    handle(test::buildDatagram(spec));
+    test::DatagramSpec fields; // the server host acting as a client of another server
+    fields.source = test::kServerHost;
+    fields.sourcePort = 3000;
+    fields.destination = {10, 0, 0, 5};
+    fields.destinationPort = test::kGamePort;
+    fields.payload = loginFrame("pilot");
+    handle(test::buildDatagram(fields));
 
     EXPECT_EQ(counters.receivedByServer, 0u);
     EXPECT_EQ(counters.sentByServer, 0u);

@@ -48,26 +48,26 @@ joinFrames(std::initializer_list<std::vector<std::uint8_t>> frames) {
 
 inline std::vector<std::uint8_t> toServer(const Client& c, std::vector<std::uint8_t> payload,
                                           std::uint8_t flags = kPshAck) {
-    DatagramSpec spec;
-    spec.source = c.address;
-    spec.sourcePort = c.port;
-    spec.destination = kServerHost;
-    spec.destinationPort = kGamePort;
-    spec.flags = flags;
-    spec.payload = std::move(payload);
-    return buildDatagram(spec);
+    DatagramSpec fields;
+    fields.source = c.address;
+    fields.sourcePort = c.port;
+    fields.destination = kServerHost;
+    fields.destinationPort = kGamePort;
+    fields.flags = flags;
+    fields.payload = std::move(payload);
+    return buildDatagram(fields);
 }
 
 inline std::vector<std::uint8_t> fromServer(const Client& c, std::vector<std::uint8_t> payload,
                                             std::uint8_t flags = kPshAck) {
-    DatagramSpec spec;
-    spec.source = kServerHost;
-    spec.sourcePort = kGamePort;
-    spec.destination = c.address;
-    spec.destinationPort = c.port;
-    spec.flags = flags;
-    spec.payload = std::move(payload);
-    return buildDatagram(spec);
+    DatagramSpec fields;
+    fields.source = kServerHost;
+    fields.sourcePort = kGamePort;
+    fields.destination = c.address;
+    fields.destinationPort = c.port;
+    fields.flags = flags;
+    fields.payload = std::move(payload);
+    return buildDatagram(fields);
 }
 
 // Each report as one line of text, in order: "LOGIN 100 #0 pilot 10.0.0.5:3000", "CHAT text".

@@ -48,14 +48,14 @@ struct Item {
 
 Bytes datagram(Address from, std::uint16_t fromPort, Address to, std::uint16_t toPort,
                Bytes payload, std::uint8_t flags) {
-    test::DatagramSpec spec;
-    spec.source = from;
-    spec.sourcePort = fromPort;
-    spec.destination = to;
-    spec.destinationPort = toPort;
-    spec.flags = flags;
-    spec.payload = std::move(payload);
-    return test::buildDatagram(spec);
+    test::DatagramSpec fields;
+    fields.source = from;
+    fields.sourcePort = fromPort;
+    fields.destination = to;
+    fields.destinationPort = toPort;
+    fields.flags = flags;
+    fields.payload = std::move(payload);
+    return test::buildDatagram(fields);
 }
 
 constexpr std::uint8_t kData = 0x18, kSyn = 0x02, kSynAck = 0x12, kAck = 0x10, kFinAck = 0x11;
@@ -202,18 +202,18 @@ struct AvmoniReplayTest : ::testing::Test {
 
     ReplayRun replay(const std::filesystem::path& folder, const std::filesystem::path& capture,
                      std::vector<std::string> extra = {}) {
-        ChildSpec spec;
-        spec.argv = {AVMONI_BINARY,    "--headless",      "--replay",
-                     capture.string(), "--local-address", "10.88.0.1"};
-        spec.argv.insert(spec.argv.end(), extra.begin(), extra.end());
-        spec.workingFolder = folder;
-        spec.environment = {{"TZ", "UTC"}, {"HOME", folder.string()}};
-        spec.stdoutFile = folder / "stdout.txt";
-        spec.stderrFile = folder / "stderr.txt";
+        ChildSpec setup;
+        setup.argv = {AVMONI_BINARY,    "--headless",      "--replay",
+                      capture.string(), "--local-address", "10.88.0.1"};
+        setup.argv.insert(setup.argv.end(), extra.begin(), extra.end());
+        setup.workingFolder = folder;
+        setup.environment = {{"TZ", "UTC"}, {"HOME", folder.string()}};
+        setup.stdoutFile = folder / "stdout.txt";
+        setup.stderrFile = folder / "stderr.txt";
         ReplayRun run;
-        run.status = test::runChild(spec).value_or(-1);
-        run.out = readFile(spec.stdoutFile);
-        run.err = readFile(spec.stderrFile);
+        run.status = test::runChild(setup).value_or(-1);
+        run.out = readFile(setup.stdoutFile);
+        run.err = readFile(setup.stderrFile);
         return run;
     }
 };

@@ -19,12 +19,12 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 std::vector<std::uint8_t> toServer(std::uint16_t port, std::vector<std::uint8_t> payload) {
-    test::DatagramSpec spec;
-    spec.source = {10, 88, 0, 2};
-    spec.destination = {10, 88, 0, 1};
-    spec.destinationPort = port;
-    spec.payload = std::move(payload);
-    return test::buildDatagram(spec);
+    test::DatagramSpec fields;
+    fields.source = {10, 88, 0, 2};
+    fields.destination = {10, 88, 0, 1};
+    fields.destinationPort = port;
+    fields.payload = std::move(payload);
+    return test::buildDatagram(fields);
 }
 
 std::vector<std::uint8_t> concat(std::initializer_list<std::vector<std::uint8_t>> parts) {

@@ -35,8 +35,8 @@ ChildProcess::~ChildProcess() {
     }
 }
 
-bool ChildProcess::start(const ChildSpec& spec) {
-    if (pid_ > 0 || spec.argv.empty())
+bool ChildProcess::start(const ChildSpec& setup) {
+    if (pid_ > 0 || setup.argv.empty())
         return false;
 
     std::map<std::string, std::string> env;
@@ -46,7 +46,7 @@ bool ChildProcess::start(const ChildSpec& spec) {
         if (eq != std::string::npos)
             env[entry.substr(0, eq)] = entry.substr(eq + 1);
     }
-    for (const auto& [name, value] : spec.environment)
+    for (const auto& [name, value] : setup.environment)
         env[name] = value;
     std::vector<std::string> envText;
     for (const auto& [name, value] : env)
@@ -56,7 +56,7 @@ bool ChildProcess::start(const ChildSpec& spec) {
         envp.push_back(s.data());
     envp.push_back(nullptr);
 
-    std::vector<std::string> args = spec.argv;
+    std::vector<std::string> args = setup.argv;
     std::vector<char*> argv;
     for (std::string& s : args)
         argv.push_back(s.data());
@@ -65,12 +65,12 @@ bool ChildProcess::start(const ChildSpec& spec) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, spec.stdoutFile.c_str(),
+    posix_spawn_file_actions_addopen(&actions, 1, setup.stdoutFile.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, spec.stderrFile.c_str(),
+    posix_spawn_file_actions_addopen(&actions, 2, setup.stderrFile.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (!spec.workingFolder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, spec.workingFolder.c_str());
+    if (!setup.workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, setup.workingFolder.c_str());
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -112,9 +112,9 @@ std::optional<int> ChildProcess::stop(std::chrono::milliseconds grace) {
     return std::nullopt;
 }
 
-std::optional<int> runChild(const ChildSpec& spec, std::chrono::milliseconds timeout) {
+std::optional<int> runChild(const ChildSpec& setup, std::chrono::milliseconds timeout) {
     ChildProcess child;
-    if (!child.start(spec))
+    if (!child.start(setup))
         return std::nullopt;
     return child.wait(timeout); // the destructor kills a child that overran
 }

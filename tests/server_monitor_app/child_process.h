@@ -30,7 +30,7 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    bool start(const ChildSpec& spec);
+    bool start(const ChildSpec& setup);
     bool running() const { return pid_ > 0; }
     // For a signal of the test's own choosing; -1 when no child runs.
     pid_t pid() const { return pid_; }
@@ -47,7 +47,7 @@ private:
 };
 
 // Runs to the end (at most `timeout`, then killed) and returns the exit status.
-std::optional<int> runChild(const ChildSpec& spec,
+std::optional<int> runChild(const ChildSpec& setup,
                             std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 std::string readFile(const std::filesystem::path& file);

@@ -20,17 +20,17 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes segment(int client, bool toServer, Bytes payload, std::uint8_t flags = 0x18) {
-    test::DatagramSpec spec;
+    test::DatagramSpec fields;
     const std::array<std::uint8_t, 4> host{10, 88, 1, static_cast<std::uint8_t>(client)};
     const std::array<std::uint8_t, 4> server{10, 88, 0, 1};
     const auto port = static_cast<std::uint16_t>(50000 + client);
-    spec.source = toServer ? host : server;
-    spec.sourcePort = toServer ? port : 7915;
-    spec.destination = toServer ? server : host;
-    spec.destinationPort = toServer ? 7915 : port;
-    spec.flags = flags;
-    spec.payload = std::move(payload);
-    return test::buildDatagram(spec);
+    fields.source = toServer ? host : server;
+    fields.sourcePort = toServer ? port : 7915;
+    fields.destination = toServer ? server : host;
+    fields.destinationPort = toServer ? 7915 : port;
+    fields.flags = flags;
+    fields.payload = std::move(payload);
+    return test::buildDatagram(fields);
 }
 
 Bytes state(std::uint32_t id) {

@@ -64,11 +64,11 @@ protected:
         port_ = static_cast<std::uint16_t>(*listening);
     }
 
-    void startBots(const std::vector<std::string>& specs, int exitAfterSeconds) {
+    void startBots(const std::vector<std::string>& botScripts, int exitAfterSeconds) {
         std::vector<std::string> args = {"-netport",     std::to_string(port_),
                                          "--log",        botsLog().string(),
                                          "--exit-after", std::to_string(exitAfterSeconds)};
-        for (const std::string& s : specs) {
+        for (const std::string& s : botScripts) {
             args.push_back("--bot");
             args.push_back(s);
         }

@@ -47,14 +47,14 @@ struct Client {
 
 std::vector<std::uint8_t> toServer(const Client& c, std::vector<std::uint8_t> payload,
                                    std::uint8_t flags = 0x18) {
-    test::DatagramSpec spec;
-    spec.source = c.address;
-    spec.sourcePort = c.port;
-    spec.destination = kServer;
-    spec.destinationPort = kGamePort;
-    spec.flags = flags;
-    spec.payload = std::move(payload);
-    return test::buildDatagram(spec);
+    test::DatagramSpec fields;
+    fields.source = c.address;
+    fields.sourcePort = c.port;
+    fields.destination = kServer;
+    fields.destinationPort = kGamePort;
+    fields.flags = flags;
+    fields.payload = std::move(payload);
+    return test::buildDatagram(fields);
 }
 
 std::vector<std::uint8_t> concat(std::initializer_list<std::vector<std::uint8_t>> parts) {
