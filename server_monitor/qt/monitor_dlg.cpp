@@ -82,6 +82,9 @@ CMonitorDlg::CMonitorDlg(Profile& profile, QWidget* parent)
 }
 
 CMonitorDlg::~CMonitorDlg() {
+    // The list's scroll bar still reports range changes while QWidget tears the children down,
+    // after this object is gone.
+    list_->verticalScrollBar()->disconnect(this);
     list_->SaveState(profile_, avmoni::list_layout::kLogListSection, avmoni::list_layout::kKey);
     avmoni::saveLogPageSettings(profile_, settings_);
 }
