@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -136,7 +137,16 @@ public:
             const std::string name = e.path().filename().string();
             if (name.find_first_not_of("0123456789") != std::string::npos)
                 continue;
-            std::string cmdline = fileText(e.path() / "cmdline");
+            // A process can end between the listing and the read; the C stream reports that
+            // as a short read where the C++ one would throw.
+            std::string cmdline;
+            if (std::FILE* f = std::fopen((e.path() / "cmdline").c_str(), "rb")) {
+                char chunk[512];
+                std::size_t n;
+                while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+                    cmdline.append(chunk, n);
+                std::fclose(f);
+            }
             std::vector<std::string> args;
             for (std::size_t start = 0; start < cmdline.size();) {
                 const std::size_t end = cmdline.find('\0', start);
