@@ -10,6 +10,13 @@
 
 namespace av {
 
+// Division rounding towards minus infinity, so that capture times before 1970 keep their
+// second and millisecond.
+constexpr std::int64_t floorDivide(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
 class ReplayClock final : public Clock {
 public:
     // Microseconds since the Unix epoch, as the capture stamps its datagrams.
@@ -17,15 +24,10 @@ public:
     std::int64_t micros() const { return micros_.load(); }
 
     // Whole seconds, rounded down (also before 1970).
-    std::int64_t nowSeconds() const override {
-        const std::int64_t us = micros_.load();
-        return us >= 0 ? us / 1'000'000 : -((-us + 999'999) / 1'000'000);
-    }
+    std::int64_t nowSeconds() const override { return floorDivide(micros_.load(), 1'000'000); }
     // The capture's milliseconds, wrapping as the live counter does.
     std::uint32_t milliseconds() const override {
-        const std::int64_t us = micros_.load();
-        const std::int64_t ms = us >= 0 ? us / 1000 : -((-us + 999) / 1000);
-        return static_cast<std::uint32_t>(ms);
+        return static_cast<std::uint32_t>(floorDivide(micros_.load(), 1000));
     }
 
 private:

@@ -13,11 +13,6 @@ namespace {
 constexpr std::int64_t kMicrosPerMs = 1000;
 constexpr std::int64_t kMicrosPerSecond = 1000000;
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-    const std::int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
 } // namespace
 
 AvclntReplay::AvclntReplay(CAvclntApp& app, ReplayClock& clock) : app_(app), clock_(clock) {}
@@ -85,7 +80,8 @@ void AvclntReplay::runTimers(std::int64_t micros) {
         // seconds), so the refreshes due later in this second and before the next datagram
         // would repeat this one: skip them.
         std::int64_t nextDue = due + next->intervalMicros;
-        const std::int64_t secondEnd = (floorDiv(due, kMicrosPerSecond) + 1) * kMicrosPerSecond - 1;
+        const std::int64_t secondEnd =
+            (floorDivide(due, kMicrosPerSecond) + 1) * kMicrosPerSecond - 1;
         const std::int64_t limit = std::min(secondEnd, micros);
         if (nextDue <= limit)
             nextDue = due + ((limit - due) / next->intervalMicros + 1) * next->intervalMicros;

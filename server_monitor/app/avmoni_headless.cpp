@@ -1,5 +1,6 @@
 #include "server_monitor/app/avmoni_headless.h"
 
+#include "capture/core/replay_clock.h"
 #include "capture/pcap/capture_code.h"
 #include "capture/pcap/console_stop_signals.h"
 #include "chat/core/log_folder.h"
@@ -46,7 +47,7 @@ void reportStartUp(const CAvmoniApp& app) {
 }
 
 int runReplay(const AvmoniOptions& options) {
-    ManualClock clock;
+    ReplayClock clock;
     CAvmoniApp app(clock, appOptions(options, false));
     AvmoniConsole console(app, stdout);
     app.startUp();

@@ -4,8 +4,8 @@
 // passes a whole second, and the event and chat logs are stamped with it. At the end the final
 // status is built once more.
 
+#include "capture/core/replay_clock.h"
 #include "capture/pcap/datagram_sink.h"
-#include "common/clock.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -26,7 +26,7 @@ enum class ReplayOutcome {
 class AvmoniReplay final : private DatagramSink {
 public:
     // The application must have been made with `clock`, and set up for a replay (not live).
-    AvmoniReplay(CAvmoniApp& app, ManualClock& clock);
+    AvmoniReplay(CAvmoniApp& app, ReplayClock& clock);
 
     // `stopAfterSeconds`: handle only the datagrams less than that many seconds after the
     // first one. `error` receives the reason of an Unreadable or Damaged outcome.
@@ -35,10 +35,9 @@ public:
 
 private:
     void onDatagram(ByteView datagram, std::int64_t timestampMicros) override;
-    void setClock(std::int64_t micros);
 
     CAvmoniApp& app_;
-    ManualClock& clock_;
+    ReplayClock& clock_;
     bool started_ = false;
     bool stopped_ = false;
     std::int64_t firstSecond_ = 0;
