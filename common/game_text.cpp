@@ -74,4 +74,18 @@ std::string gameText(std::string_view cp932) {
     return converter.ok() ? converter.convert(cp932) : asciiOnly(cp932);
 }
 
+void blankControlCharacters(std::string& text) {
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            c = ' ';
+    }
+}
+
+std::string consoleGameText(std::string_view cp932) {
+    std::string text = gameText(cp932);
+    blankControlCharacters(text);
+    return text;
+}
+
 } // namespace av

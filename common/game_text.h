@@ -9,4 +9,11 @@ namespace av {
 
 std::string gameText(std::string_view cp932);
 
+// Blanks the control characters (C0 and DEL) of a text, so that a field printed on one console
+// line keeps the line's format and lets no terminal escape through.
+void blankControlCharacters(std::string& text);
+
+// Game text as one console field: converted for display, control characters blanked.
+std::string consoleGameText(std::string_view cp932);
+
 } // namespace av

@@ -7,24 +7,6 @@
 
 namespace av {
 
-namespace {
-
-void blankControls(std::string& text) {
-    for (char& c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F)
-            c = ' ';
-    }
-}
-
-} // namespace
-
-std::string consoleField(std::string_view gameBytes) {
-    std::string text = gameText(gameBytes);
-    blankControls(text);
-    return text;
-}
-
 AvclntConsole::AvclntConsole(std::FILE* out) : out_(out) {}
 
 void AvclntConsole::openChatWindow(const std::filesystem::path& workingFolder, const Clock& clock,
@@ -46,23 +28,23 @@ void AvclntConsole::windowOpened(ConnectionView& view) {
 }
 
 void AvclntConsole::windowCaptionChanged(const ConnectionView& view) {
-    printLine("WINDOW\t" + consoleField(view.caption()));
+    printLine("WINDOW\t" + consoleGameText(view.caption()));
 }
 
 void AvclntConsole::windowClosing(ConnectionView& view) {
     if (hooks_.closing)
         hooks_.closing(view);
-    printLine("CLOSED\t" + consoleField(view.name()));
+    printLine("CLOSED\t" + consoleGameText(view.name()));
 }
 
 void AvclntConsole::playSound(std::string_view file) {
     std::string name(file);
-    blankControls(name);
+    blankControlCharacters(name);
     printLine("SOUND\t" + name);
 }
 
 void AvclntConsole::AddLine(std::string_view line) {
-    printLine("CHAT\t" + consoleField(line));
+    printLine("CHAT\t" + consoleGameText(line));
     if (chatLog_ && clock_)
         AppendChatLogLine(workingFolder_, *clock_, line);
 }
@@ -75,13 +57,13 @@ void AvclntConsole::printTables(CAvclntApp& app, std::int64_t now) {
     }
     for (const auto& view : app.views().views()) {
         view->refresh(now);
-        printLine("TABLE\t" + consoleField(view->caption()));
+        printLine("TABLE\t" + consoleGameText(view->caption()));
         printLine(header);
         for (const PlayerRow& row : view->rows()) {
             std::string line = "ROW";
             for (const auto& cell : row.cells) {
                 line += '\t';
-                line += consoleField(cell.view());
+                line += consoleGameText(cell.view());
             }
             printLine(line);
         }

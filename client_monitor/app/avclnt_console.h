@@ -28,9 +28,6 @@ namespace av {
 
 class CAvclntApp;
 
-// A game text as one console field.
-std::string consoleField(std::string_view gameBytes);
-
 class AvclntConsole final : public AvclntEvents, public ChatWindow {
 public:
     // What the console does when a window comes or goes besides printing (its refresh timer).

@@ -5,32 +5,22 @@
 
 namespace av {
 
-std::string consoleText(std::string_view gameBytes) {
-    std::string text = gameText(gameBytes);
-    for (char& c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
-            c = ' ';
-    }
-    return text;
-}
-
 std::string consoleEventLine(const EventRow& row) {
     std::string line = "EVENT\t";
     line += userEventName(row.event);
     for (const std::string& column : row.columns) {
         line += '\t';
-        line += consoleText(column);
+        line += consoleGameText(column);
     }
     return line;
 }
 
 std::string consoleChatLine(std::string_view gameBytes) {
-    return "CHAT\t" + consoleText(gameBytes);
+    return "CHAT\t" + consoleGameText(gameBytes);
 }
 
 std::string consoleStatusLine(std::string_view statusText) {
-    return "STATUS\t" + consoleText(statusText);
+    return "STATUS\t" + consoleGameText(statusText);
 }
 
 AvmoniConsole::AvmoniConsole(CAvmoniApp& app, std::FILE* out, QObject* parent)

@@ -21,7 +21,6 @@ namespace av {
 
 class CAvmoniApp;
 
-std::string consoleText(std::string_view gameBytes);
 std::string consoleEventLine(const EventRow& row);
 std::string consoleChatLine(std::string_view gameBytes);
 std::string consoleStatusLine(std::string_view statusText);

@@ -1,3 +1,4 @@
+#include "common/game_text.h"
 #include "server_monitor/app/avmoni_console.h"
 
 #include <gtest/gtest.h>
@@ -6,14 +7,14 @@ namespace av {
 namespace {
 
 TEST(AvmoniConsoleTest, GameTextsAreShownAsUtf8) {
-    EXPECT_EQ(consoleText("\x83\x65\x83\x58\x83\x67"), "テスト");
-    EXPECT_EQ(consoleText("F-15C"), "F-15C");
-    EXPECT_EQ(consoleText("bad\x82"), "bad\xEF\xBF\xBD"); // a lead byte without its trail
+    EXPECT_EQ(consoleGameText("\x83\x65\x83\x58\x83\x67"), "テスト");
+    EXPECT_EQ(consoleGameText("F-15C"), "F-15C");
+    EXPECT_EQ(consoleGameText("bad\x82"), "bad\xEF\xBF\xBD"); // a lead byte without its trail
 }
 
 TEST(AvmoniConsoleTest, ControlCharactersBecomeBlanks) {
     // A tab or line end would split the line's fields; an escape would drive the terminal.
-    EXPECT_EQ(consoleText("a\tb\r\nc\x1b[31m\x7f"), "a b  c [31m ");
+    EXPECT_EQ(consoleGameText("a\tb\r\nc\x1b[31m\x7f"), "a b  c [31m ");
 }
 
 TEST(AvmoniConsoleTest, LinesCarryTheirKindAndTabSeparatedFields) {
