@@ -5,6 +5,7 @@
 #include "capture/pcap/console_stop_signals.h"
 #include "chat/core/log_folder.h"
 #include "common/clock.h"
+#include "server_monitor/app/app_options.h"
 #include "server_monitor/app/avmoni_console.h"
 #include "server_monitor/app/avmoni_replay.h"
 #include "server_monitor/app/cavmoniapp.h"
@@ -27,19 +28,6 @@ void printError(const std::string& text) {
     std::fflush(stderr);
 }
 
-AvmoniAppOptions appOptions(const AvmoniOptions& options, bool live) {
-    AvmoniAppOptions app;
-    std::error_code ec;
-    app.workingFolder = std::filesystem::current_path(ec);
-    if (ec)
-        app.workingFolder = ".";
-    if (const char* home = std::getenv("HOME"))
-        app.homeFolder = home;
-    app.localAddresses = options.localAddresses;
-    app.live = live;
-    return app;
-}
-
 void reportStartUp(const CAvmoniApp& app) {
     // The window shows this one in a message box; start-up goes on either way.
     if (!app.logFolderReady())
@@ -48,7 +36,7 @@ void reportStartUp(const CAvmoniApp& app) {
 
 int runReplay(const AvmoniOptions& options) {
     ReplayClock clock;
-    CAvmoniApp app(clock, appOptions(options, false));
+    CAvmoniApp app(clock, appOptionsFor(options, false));
     AvmoniConsole console(app, stdout);
     app.startUp();
     reportStartUp(app);
@@ -71,7 +59,7 @@ int runReplay(const AvmoniOptions& options) {
 
 int runLive(const AvmoniOptions& options) {
     SystemClock clock;
-    CAvmoniApp app(clock, appOptions(options, true));
+    CAvmoniApp app(clock, appOptionsFor(options, true));
     AvmoniConsole console(app, stdout);
 
     ConsoleStopSignals stopSignals;

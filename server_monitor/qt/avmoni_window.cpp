@@ -3,6 +3,7 @@
 #include "capture/pcap/console_stop_signals.h"
 #include "chat/core/log_folder.h"
 #include "common/clock.h"
+#include "server_monitor/app/app_options.h"
 #include "server_monitor/app/avmoni_headless.h"
 #include "server_monitor/app/cavmoniapp.h"
 #include "server_monitor/qt/avmoni_commands.h"
@@ -21,24 +22,6 @@
 
 namespace av {
 
-namespace {
-
-AvmoniAppOptions liveOptions(const AvmoniOptions& options) {
-    AvmoniAppOptions app;
-    std::error_code ec;
-    app.workingFolder = std::filesystem::current_path(ec);
-    if (ec)
-        app.workingFolder = ".";
-    if (const char* home = std::getenv("HOME"))
-        app.homeFolder = home;
-    app.localAddresses = options.localAddresses;
-    app.live = true;
-    app.captureAtStartUp = false; // the window starts it, last
-    return app;
-}
-
-} // namespace
-
 int runAvmoniWindow(int& argc, char** argv, const AvmoniOptions& options) {
     if (options.replayFile) {
         std::fputs("Avmoni: --replay runs without a window; add --headless\n", stderr);
@@ -50,7 +33,9 @@ int runAvmoniWindow(int& argc, char** argv, const AvmoniOptions& options) {
     qapp.setQuitOnLastWindowClosed(false);
 
     SystemClock clock;
-    CAvmoniApp app(clock, liveOptions(options));
+    AvmoniAppOptions appOptions = appOptionsFor(options, true);
+    appOptions.captureAtStartUp = false; // the window starts it, last
+    CAvmoniApp app(clock, appOptions);
     app.startUp();
     if (!app.logFolderReady()) {
         QMessageBox box(QMessageBox::Warning, QString::fromUtf8(avmoni_ui::kProgramName),
