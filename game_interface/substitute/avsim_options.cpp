@@ -1,6 +1,7 @@
 #include "game_interface/substitute/avsim_options.h"
 
 #include "common/case_insensitive_path.h"
+#include "game_interface/substitute/number_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -9,19 +10,9 @@ namespace av {
 
 namespace {
 
-std::optional<std::int64_t> parseInt(std::string_view text, std::int64_t lo, std::int64_t hi) {
-    std::int64_t v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi)
-        return std::nullopt;
-    return v;
-}
-
 std::optional<double> parseSeconds(std::string_view text) {
-    double v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v <= 0 ||
-        v > 86400)
+    const auto v = parseReal(text);
+    if (!v || *v <= 0 || *v > 86400)
         return std::nullopt;
     return v;
 }

@@ -1,6 +1,7 @@
 #include "game_interface/substitute/bot_script.h"
 
 #include "common/text_file.h"
+#include "game_interface/substitute/number_text.h"
 
 #include <algorithm>
 #include <array>
@@ -51,22 +52,6 @@ std::vector<std::string> splitWords(std::string_view line) {
     if (inWord)
         words.push_back(std::move(word));
     return words;
-}
-
-std::optional<double> parseReal(std::string_view text) {
-    double v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
-std::optional<std::int64_t> parseInt(std::string_view text, std::int64_t lo, std::int64_t hi) {
-    std::int64_t v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi)
-        return std::nullopt;
-    return v;
 }
 
 std::optional<double> parseTime(std::string_view text) {
