@@ -11,6 +11,7 @@
 #include "server_monitor/qt/connect_dlg.h"
 #include "server_monitor/qt/deny_host_command.h"
 #include "server_monitor/qt/monitor_dlg.h"
+#include "server_monitor/qt/page_list.h"
 
 #include <QAction>
 #include <QActionEvent>
@@ -198,16 +199,9 @@ void CAvmoniDlg::onChatLine(const QByteArray& line) {
 }
 
 void CAvmoniDlg::keyPressEvent(QKeyEvent* event) {
-    // Neither key closes the window; a focused control that wanted them has had them first.
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
+    // A focused control that wanted Enter or Escape has had them first.
+    if (!swallowDialogKeys(event))
         QDialog::keyPressEvent(event);
-    }
 }
 
 bool CAvmoniDlg::TrayAvailable() const {

@@ -211,13 +211,8 @@ void CConnectDlg::showEvent(QShowEvent* event) {
 }
 
 void CConnectDlg::keyPressEvent(QKeyEvent* event) {
-    // Enter and Escape are ordinary keys here, never a reason to close anything.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-        event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!swallowDialogKeys(event))
+        QWidget::keyPressEvent(event);
 }
 
 } // namespace av

@@ -122,12 +122,8 @@ void CMonitorDlg::CopyAddress() {
 }
 
 void CMonitorDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-        event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!swallowDialogKeys(event))
+        QWidget::keyPressEvent(event);
 }
 
 } // namespace av

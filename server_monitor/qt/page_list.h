@@ -11,6 +11,7 @@
 #include "listctrl/core/list_column.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QString>
 
 #include <functional>
@@ -33,6 +34,16 @@ struct PageColumn {
 // Inserts the columns with their headings (UTF-8) and marks all but fixedColumn hideable.
 void setUpPageList(CListCtrlEx& list, std::span<const std::string_view> headings,
                    const std::function<PageColumn(int)>& columnAt, int fixedColumn);
+
+// Enter and Escape are ordinary keys on the pages, never a reason to close the window: true
+// (and the event accepted) for those keys.
+inline bool swallowDialogKeys(QKeyEvent* event) {
+    const int key = event->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape)
+        return false;
+    event->accept();
+    return true;
+}
 
 // UTF-8 text (our own texts, or game text after conversion) as a QString.
 inline QString utf8(std::string_view text) {
