@@ -1,6 +1,7 @@
 #include "server_monitor/core/event_log.h"
 
 #include "common/clock.h"
+#include "tests/common/local_epoch.h"
 #include "tests/common/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -18,23 +19,10 @@ namespace {
 using test::readBytes;
 using test::TempFolder;
 
-// Seconds since the epoch of a local date and time, in whatever time zone the test runs.
-std::int64_t localTime(int year, int month, int day, int hour, int minute, int second) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&tm));
-}
-
 struct EventLogTest : ::testing::Test {
     TempFolder dir;
     std::filesystem::path folder = dir / "Log";
-    ManualClock clock{localTime(2008, 2, 20, 13, 5, 9)};
+    ManualClock clock{test::localEpoch(2008, 2, 20, 13, 5, 9)};
 
     void SetUp() override { std::filesystem::create_directories(folder); }
 };
@@ -61,12 +49,12 @@ TEST_F(EventLogTest, AppendsToAnExistingFile) {
 
 TEST_F(EventLogTest, SwitchesFilesAtTheFirstLineOfANewDay) {
     EventLog log(folder, clock);
-    clock.setSeconds(localTime(2008, 2, 20, 23, 59, 59));
+    clock.setSeconds(test::localEpoch(2008, 2, 20, 23, 59, 59));
     ASSERT_TRUE(log.write("a"));
-    clock.setSeconds(localTime(2008, 2, 21, 0, 0, 1));
+    clock.setSeconds(test::localEpoch(2008, 2, 21, 0, 0, 1));
     ASSERT_TRUE(log.write("b"));
     // The same day of the next month is another day too.
-    clock.setSeconds(localTime(2008, 3, 21, 8, 0, 0));
+    clock.setSeconds(test::localEpoch(2008, 3, 21, 8, 0, 0));
     ASSERT_TRUE(log.write("c"));
     EXPECT_EQ(readBytes(folder / "avlog20080220.txt"), "23:59:59\ta\r\n");
     EXPECT_EQ(readBytes(folder / "avlog20080221.txt"), "00:00:01\tb\r\n");

@@ -5,7 +5,9 @@
 #include "server_monitor/core/event_log.h"
 #include "tests/common/temp_folder.h"
 
+#include "tests/common/local_epoch.h"
 #include <gmock/gmock.h>
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -18,22 +20,10 @@ namespace {
 
 using ::testing::ElementsAre;
 
-std::int64_t localTime(int year, int month, int day, int hour, int minute, int second) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&tm));
-}
-
 struct MonitorLogTest : ::testing::Test {
     test::TempFolder dir;
     std::filesystem::path folder = dir / "Log";
-    ManualClock clock{localTime(2008, 2, 20, 13, 5, 9)};
+    ManualClock clock{test::localEpoch(2008, 2, 20, 13, 5, 9)};
     EventLog eventLog{folder, clock};
     ConnectionEntry entry;
 

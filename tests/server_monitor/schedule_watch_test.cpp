@@ -3,6 +3,7 @@
 #include "server_monitor/core/server_control.h"
 
 #include "fake_game_windows.h"
+#include "tests/common/local_epoch.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +11,6 @@
 
 namespace av::test {
 namespace {
-
-// Seconds since 1970 of a local date and time, in the time zone the schedule uses.
-std::int64_t localEpoch(int year, int month, int day, int hour, int minute, int second) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&tm));
-}
 
 TimeList times(std::initializer_list<TimeOfDay> entries) {
     TimeList list;
@@ -103,7 +91,7 @@ TEST_F(ScheduleWatchTest, FixedTimeRestartHappensOnceInItsMinute) {
     ScheduleSettings s;
     s.schedule = times({{3, 0}});
     settings.set(s);
-    const std::int64_t launch = localEpoch(2008, 2, 20, 2, 59, 30);
+    const std::int64_t launch = test::localEpoch(2008, 2, 20, 2, 59, 30);
     launchAt(launch);
 
     std::vector<std::int64_t> restartedAt;
@@ -114,7 +102,7 @@ TEST_F(ScheduleWatchTest, FixedTimeRestartHappensOnceInItsMinute) {
             restartedAt.push_back(t);
     }
     // 3:00:00 is only 30 s after the launch; 3:00:31 is the first second more than 60 s on.
-    EXPECT_EQ(restartedAt, (std::vector<std::int64_t>{localEpoch(2008, 2, 20, 3, 0, 31)}));
+    EXPECT_EQ(restartedAt, (std::vector<std::int64_t>{test::localEpoch(2008, 2, 20, 3, 0, 31)}));
 }
 
 TEST_F(ScheduleWatchTest, IntervalRestartCountsFromEachLaunch) {
@@ -122,7 +110,7 @@ TEST_F(ScheduleWatchTest, IntervalRestartCountsFromEachLaunch) {
     s.rebootAtInterval = true;
     s.rebootIntervalSec = 36000;
     settings.set(s);
-    const std::int64_t launch = localEpoch(2008, 2, 20, 8, 0, 0);
+    const std::int64_t launch = test::localEpoch(2008, 2, 20, 8, 0, 0);
     launchAt(launch);
 
     passAt(launch + 36000);
@@ -143,7 +131,7 @@ TEST_F(ScheduleWatchTest, EnduranceStartsAtTheFirstPassThenEvery301Seconds) {
     s.endurance = true;
     s.enduranceInterval = 300;
     settings.set(s);
-    const std::int64_t t0 = localEpoch(2008, 2, 20, 12, 0, 0);
+    const std::int64_t t0 = test::localEpoch(2008, 2, 20, 12, 0, 0);
     launchAt(t0);
 
     std::vector<std::int64_t> postedAt;
@@ -162,7 +150,7 @@ TEST_F(ScheduleWatchTest, ReconstructionAndMissionInOnePassPostOnlyTheMissionKey
     s.intercept = true;
     s.interceptInterval = 600;
     settings.set(s);
-    const std::int64_t t0 = localEpoch(2008, 2, 20, 12, 0, 0);
+    const std::int64_t t0 = test::localEpoch(2008, 2, 20, 12, 0, 0);
     launchAt(t0);
     passAt(t0); // the intercept's first start
     windows.clearPosted();
@@ -200,7 +188,7 @@ TEST_F(ScheduleWatchTest, OfSeveralDueKeysTheLastInOrderIsPosted) {
         store.set(s);
         ImmediateActions a(sc);
         ScheduleWatch sw(sc.state(), store, w, a);
-        const std::int64_t t0 = localEpoch(2008, 2, 20, 12, 0, 0);
+        const std::int64_t t0 = test::localEpoch(2008, 2, 20, 12, 0, 0);
         clock.setSeconds(t0);
         ASSERT_TRUE(sc.launch());
         const WindowId window = w.addMainWindow(w.lastPid(), "AVIORAWINDOW");
@@ -229,7 +217,7 @@ TEST_F(ScheduleWatchTest, TheConsoleServerGetsCharactersTheOthersKeyPresses) {
         store.set(s);
         ImmediateActions a(sc);
         ScheduleWatch sw(sc.state(), store, w, a);
-        clock.setSeconds(localEpoch(2008, 2, 20, 12, 0, 0));
+        clock.setSeconds(test::localEpoch(2008, 2, 20, 12, 0, 0));
         ASSERT_TRUE(sc.launch());
         const WindowId window = w.addMainWindow(w.lastPid(), "AVIORAWINDOW");
         sc.onTimer(ControlTimer::FindWindow);
@@ -250,7 +238,7 @@ TEST_F(ScheduleWatchTest, AfterTerminateNothingHappensUntilTheNextLaunch) {
     s.resetIntervalSec = 60;
     s.endurance = s.intercept = s.airsupport = true;
     settings.set(s);
-    const std::int64_t t0 = localEpoch(2008, 2, 20, 11, 50, 0);
+    const std::int64_t t0 = test::localEpoch(2008, 2, 20, 11, 50, 0);
     launchAt(t0);
     control.terminate();
     control.onTimer(ControlTimer::CloseSequence);
@@ -270,7 +258,7 @@ TEST_F(ScheduleWatchTest, KeysDueBeforeTheWindowIsKnownCountAsDone) {
     ScheduleSettings s;
     s.endurance = true;
     settings.set(s);
-    const std::int64_t t0 = localEpoch(2008, 2, 20, 12, 0, 0);
+    const std::int64_t t0 = test::localEpoch(2008, 2, 20, 12, 0, 0);
     clock.setSeconds(t0);
     ASSERT_TRUE(control.launch()); // no window yet
     EXPECT_EQ(watch.pass(t0), kKeyEnduranceModeJet);
@@ -285,15 +273,15 @@ TEST_F(ScheduleWatchTest, FixedTimeReconstructionLogsAndHoldsForItsMinute) {
     ScheduleSettings s;
     s.resetSchedule = times({{6, 0}});
     settings.set(s);
-    const std::int64_t launch = localEpoch(2008, 2, 20, 5, 0, 0);
+    const std::int64_t launch = test::localEpoch(2008, 2, 20, 5, 0, 0);
     launchAt(launch);
     std::vector<std::int64_t> at;
-    for (std::int64_t t = localEpoch(2008, 2, 20, 5, 59, 50); t < localEpoch(2008, 2, 20, 6, 2, 0);
-         ++t) {
+    for (std::int64_t t = test::localEpoch(2008, 2, 20, 5, 59, 50);
+         t < test::localEpoch(2008, 2, 20, 6, 2, 0); ++t) {
         if (passAt(t) == kKeyReconstruction)
             at.push_back(t);
     }
-    EXPECT_EQ(at, (std::vector<std::int64_t>{localEpoch(2008, 2, 20, 6, 0, 0)}));
+    EXPECT_EQ(at, (std::vector<std::int64_t>{test::localEpoch(2008, 2, 20, 6, 0, 0)}));
     EXPECT_EQ(actions.log, (std::vector<std::string>{"Ground obj reconstruct"}));
     EXPECT_EQ(actions.restarts, 0);
 }
