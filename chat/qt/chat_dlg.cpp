@@ -34,6 +34,11 @@ CChatDlg::CChatDlg(std::filesystem::path baseFolder, const Clock& clock, bool lo
     build();
     setWindowTitle(QString::fromUtf8(kWindowCaption));
     box_->setMaximumBlockCount(kWindowLineLimit);
+    // The desktop's colour for read-only boxes: the face of the window, not the white of a box
+    // one types into.
+    QPalette palette = box_->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    box_->setPalette(palette);
 }
 
 void CChatDlg::build() {

@@ -8,9 +8,10 @@
 //   line that would take it near its text limit, so a monitor that runs for weeks keeps a
 //   bounded text;
 // - the client monitor's window "チャットログ": a resizable top-level window owned by the main
-//   window, the box in the desktop's colours, closing it only hides it, and it writes every
-//   line it shows to the daily chat log itself while its chat-log switch is on and the Log
-//   folder was made. Its box is never emptied; past kWindowLineLimit lines the oldest go.
+//   window, the box in the desktop's colour for read-only boxes, closing it only hides it,
+//   and it writes every line it shows to the daily chat log itself while its chat-log switch
+//   is on and the Log folder was made. Its box is never emptied; past kWindowLineLimit lines
+//   the oldest go.
 
 #include "common/clock.h"
 

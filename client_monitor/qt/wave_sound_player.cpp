@@ -55,7 +55,7 @@ WaveSoundPlayer::Effect* WaveSoundPlayer::find(std::string_view file) {
 }
 
 WaveSoundPlayer::Effect& WaveSoundPlayer::load(std::string_view file) {
-    effects_.push_front(Effect{std::string(file), nullptr, EffectState::Loading, 0});
+    effects_.push_front(Effect{std::string(file), nullptr, EffectState::Loading, 0, 0});
     while (effects_.size() > kMaxEffects)
         effects_.pop_back();
     reload(effects_.front());
@@ -71,8 +71,14 @@ void WaveSoundPlayer::reload(Effect& effect) {
     std::filesystem::path path(effect.name);
     if (path.is_relative())
         path = baseFolder_ / path;
+    QUrl url = QUrl::fromLocalFile(QFile::decodeName(path.string().c_str()));
+    // Qt's sample cache keeps a failed file under its address, and an effect asking for that
+    // address again never finishes loading; a later attempt asks under an address of its own.
+    if (effect.attempts > 0)
+        url.setQuery(QStringLiteral("attempt=%1").arg(effect.attempts));
+    ++effect.attempts;
     ++loadsStarted_;
-    sound->setSource(QUrl::fromLocalFile(QFile::decodeName(path.string().c_str())));
+    sound->setSource(url);
 }
 
 void WaveSoundPlayer::onStatusChanged(QSoundEffect* sound) {

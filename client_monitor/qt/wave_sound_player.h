@@ -59,6 +59,7 @@ private:
         std::unique_ptr<QSoundEffect> sound;
         EffectState state = EffectState::Loading;
         std::int64_t failedAt = 0;
+        int attempts = 0; // loads started for this name
     };
 
     const Effect* lookUp(std::string_view file) const;
