@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kHighestPort = 65535;
 constexpr int kPortDigits = 5;
+// Wide enough to show a usual game path whole.
+constexpr int kPathEditChars = 40;
 
 QString text(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -65,8 +67,10 @@ CConnectDlg::CConnectDlg(Profile& profile, QString baseDir, QString baseExe, QWi
     port_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), port_));
     port_->setMaxLength(kPortDigits);
     path_ = addEdit(*edits, 4, "SIMCOREパス", this);
+    path_->setMinimumWidth(path_->fontMetrics().averageCharWidth() * kPathEditChars);
     auto* browse = new QPushButton("...", this);
     browse->setAutoDefault(false);
+    browse->setMaximumWidth(browse->fontMetrics().horizontalAdvance("...") * 3);
     edits->addWidget(browse, 4, 2);
 
     auto* add = new QPushButton(text("追加"), this);
