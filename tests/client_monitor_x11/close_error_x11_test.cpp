@@ -6,6 +6,7 @@
 #include "game_interface/linux/process_launch.h"
 
 #include "avsim_runs.h"
+#include "real_time_timers.h"
 #include "x11_game_suite.h"
 
 #include <gtest/gtest.h>
@@ -21,51 +22,23 @@
 namespace av::test {
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
 using avclnt::GameErrorCloser;
 
 // The main frame's timers, run in real time: each fires at its period and goes to the duty.
 class RealTimers final : public avclnt::CloseErrorTimerHost {
+    RealTimeTimers<int> timers_; // first: `fired` refers into it
+
 public:
-    void startTimer(int id, int periodMs) override {
-        timers_[id] = {periodMs, SteadyClock::now() + std::chrono::milliseconds(periodMs)};
-    }
-    void stopTimer(int id) override { timers_.erase(id); }
-    bool running(int id) const { return timers_.contains(id); }
+    void startTimer(int id, int periodMs) override { timers_.start(id, periodMs); }
+    void stopTimer(int id) override { timers_.stop(id); }
+    bool running(int id) const { return timers_.running(id); }
 
-    // Fires the timers as they fall due until `done` holds (true) or `limit` passes (false).
     bool runUntil(GameErrorCloser& closer, const std::function<bool()>& done,
-                  std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        const auto end = SteadyClock::now() + limit;
-        for (;;) {
-            if (done())
-                return true;
-            const auto now = SteadyClock::now();
-            if (now >= end)
-                return false;
-            std::vector<int> due;
-            for (auto& [id, entry] : timers_) {
-                if (entry.due <= now) {
-                    due.push_back(id);
-                    entry.due = now + std::chrono::milliseconds(entry.period);
-                }
-            }
-            for (int id : due) {
-                ++fired[id];
-                closer.onTimer(id);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+                  std::chrono::milliseconds limit) {
+        return timers_.runUntil([&](int id) { closer.onTimer(id); }, done, limit);
     }
 
-    std::map<int, int> fired;
-
-private:
-    struct Entry {
-        int period;
-        SteadyClock::time_point due;
-    };
-    std::map<int, Entry> timers_;
+    std::map<int, int>& fired = timers_.fired;
 };
 
 // The port of the "LISTEN ... port=N" line of a server's log; 0 until there is one.
