@@ -162,10 +162,14 @@ int runLive(const ConsoleOptions& options) {
 } // namespace
 
 std::string avclntUsage() {
-    return "Usage: Avclnt --headless [--replay FILE] [--local-address A]... [--exit-after S]\n"
+    return "Usage: Avclnt [--local-address A]... [--exit-after S] [[--] GAME-ARGUMENT...]\n"
+           "       Avclnt --headless [--replay FILE] [--local-address A]... [--exit-after S]\n"
            "       Avclnt --help | --version\n"
            "\n" +
-           std::string(consoleOptionsHelp());
+           std::string(consoleOptionsHelp()) +
+           "  GAME-ARGUMENT        with the window: start the game at once with the previous\n"
+           "                       server, these arguments going to the game first (after a\n"
+           "                       lone --, arguments that start with -- too)\n";
 }
 
 int runAvclntHeadless(int& argc, char** argv, const ConsoleOptions& options) {

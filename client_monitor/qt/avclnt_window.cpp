@@ -4,6 +4,7 @@
 #include "client_monitor/app/avclnt_headless.h"
 #include "client_monitor/app/cavclntapp.h"
 #include "client_monitor/app/process_folders.h"
+#include "client_monitor/qt/game_start_commands.h"
 #include "client_monitor/qt/main_frame.h"
 #include "client_monitor/qt/wave_sound_player.h"
 #include "client_monitor/qt/window_event_relay.h"
@@ -38,6 +39,7 @@ int runAvclntWindow(int& argc, char** argv, const ConsoleOptions& options) {
     app.runStartupCommand(); // 3
     {
         CMainFrame frame(app, clock, sounds, relay); // 4 and 5
+        new GameStartCommands(frame, app);           // owned by the frame
         QObject::connect(&frame, &CMainFrame::closed, &qapp, &QCoreApplication::quit);
         ConsoleStopSignals stopSignals;
         QObject::connect(&stopSignals, &ConsoleStopSignals::stopRequested, &frame,
@@ -49,7 +51,7 @@ int runAvclntWindow(int& argc, char** argv, const ConsoleOptions& options) {
                                &CMainFrame::Exit);
         }
         frame.FinishStartUp();                            // 6 to 9
-        frame.RequestCommandLineStart(options.arguments); // 10, for the game start
+        frame.RequestCommandLineStart(options.arguments); // 10
         QApplication::exec();
     }
     app.saveOnExit();
