@@ -37,6 +37,50 @@ bool lessFolded(const std::string& a, const std::string& b) {
     return a < b;
 }
 
+std::string folded(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(fold(c));
+    return out;
+}
+
+// A name that can be one component of a path below a folder.
+bool isEntryName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+// The walk of resolvePathIgnoringCase, with `find` looking up one component in a folder.
+template <class Find>
+std::optional<fs::path> resolveComponents(const fs::path& base, std::string_view relative,
+                                          Find&& find) {
+    // A NUL ends the text, as it ends the game's C strings; the bytes after it name nothing.
+    relative = relative.substr(0, relative.find('\0'));
+    fs::path current = base;
+    std::size_t i = 0;
+    while (i < relative.size()) {
+        const std::size_t start = i;
+        while (i < relative.size() && relative[i] != '\\' && relative[i] != '/') {
+            if (isShiftJisLead(static_cast<unsigned char>(relative[i])) && i + 1 < relative.size())
+                ++i;
+            ++i;
+        }
+        const std::string_view part = relative.substr(start, i - start);
+        ++i; // the separator
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            current /= "..";
+            continue;
+        }
+        auto found = find(current, part);
+        if (!found)
+            return std::nullopt;
+        current = std::move(*found);
+    }
+    return current;
+}
+
 } // namespace
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -76,8 +120,7 @@ bool matchesIgnoringCase(std::string_view name, std::string_view pattern) {
 }
 
 std::optional<fs::path> findEntryIgnoringCase(const fs::path& folder, std::string_view name) {
-    if (name.empty() || name == "." || name == ".." ||
-        name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+    if (!isEntryName(name))
         return std::nullopt;
     std::error_code ec;
     const fs::path exact = folder / fs::path(std::string(name));
@@ -102,31 +145,57 @@ std::optional<fs::path> findEntryIgnoringCase(const fs::path& folder, std::strin
 }
 
 std::optional<fs::path> resolvePathIgnoringCase(const fs::path& base, std::string_view relative) {
-    // A NUL ends the text, as it ends the game's C strings; the bytes after it name nothing.
-    relative = relative.substr(0, relative.find('\0'));
-    fs::path current = base;
-    std::size_t i = 0;
-    while (i < relative.size()) {
-        const std::size_t start = i;
-        while (i < relative.size() && relative[i] != '\\' && relative[i] != '/') {
-            if (isShiftJisLead(static_cast<unsigned char>(relative[i])) && i + 1 < relative.size())
-                ++i;
-            ++i;
-        }
-        const std::string_view part = relative.substr(start, i - start);
-        ++i; // the separator
-        if (part.empty() || part == ".")
+    return resolveComponents(base, relative, findEntryIgnoringCase);
+}
+
+std::optional<fs::path> CaseInsensitiveFolders::resolve(const fs::path& base,
+                                                        std::string_view relative) {
+    return resolveComponents(base, relative, [this](const fs::path& folder, std::string_view name) {
+        return find(folder, name);
+    });
+}
+
+std::optional<fs::path> CaseInsensitiveFolders::find(const fs::path& folder,
+                                                     std::string_view name) {
+    if (!isEntryName(name))
+        return std::nullopt;
+    const Listing& entries = listing(folder);
+    // As findEntryIgnoringCase: the exact spelling, then the exact UTF-8 form, then the
+    // smallest name equal to either without regard to case.
+    std::string exact(name);
+    if (entries.names.contains(exact))
+        return folder / fs::path(exact);
+    const std::string utf8 = hasNonAscii(name) ? gameText(name) : std::string();
+    if (!utf8.empty() && entries.names.contains(utf8))
+        return folder / fs::path(utf8);
+    const std::string* best = nullptr;
+    for (const std::string& key : {folded(name), folded(utf8)}) {
+        if (key.empty())
             continue;
-        if (part == "..") {
-            current /= "..";
-            continue;
-        }
-        auto found = findEntryIgnoringCase(current, part);
-        if (!found)
-            return std::nullopt;
-        current = std::move(*found);
+        const auto it = entries.smallest.find(key);
+        if (it != entries.smallest.end() && (!best || it->second < *best))
+            best = &it->second;
     }
-    return current;
+    if (!best)
+        return std::nullopt;
+    return folder / fs::path(*best);
+}
+
+const CaseInsensitiveFolders::Listing& CaseInsensitiveFolders::listing(const fs::path& folder) {
+    const auto [it, added] = listings_.try_emplace(folder.native());
+    if (!added)
+        return it->second;
+    Listing& entries = it->second;
+    std::error_code ec;
+    fs::directory_iterator dir(folder, ec);
+    for (; !ec && dir != fs::directory_iterator(); dir.increment(ec)) {
+        std::string name = dir->path().filename().string();
+        auto [slot, first] = entries.smallest.try_emplace(folded(name), name);
+        if (!first && name < slot->second)
+            slot->second = name;
+        entries.names.insert(std::move(name));
+    }
+    return entries;
 }
 
 std::vector<fs::path> listFilesIgnoringCase(const fs::path& folder, std::string_view pattern) {

@@ -5,7 +5,10 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace av {
@@ -32,6 +35,27 @@ std::optional<std::filesystem::path> findEntryIgnoringCase(const std::filesystem
 // is, and an empty relative path gives `base`.
 std::optional<std::filesystem::path> resolvePathIgnoringCase(const std::filesystem::path& base,
                                                              std::string_view relative);
+
+// resolvePathIgnoringCase for a run over many paths below the same few folders, such as every
+// aircraft of the game's catalogue: each folder is read once, when a path first passes through
+// it, and its names are kept for the object's life. Same answers as resolvePathIgnoringCase
+// while the folders do not change; entries added later are not seen.
+class CaseInsensitiveFolders {
+public:
+    std::optional<std::filesystem::path> resolve(const std::filesystem::path& base,
+                                                 std::string_view relative);
+
+private:
+    struct Listing {
+        std::unordered_set<std::string> names;                 // as spelt on disk
+        std::unordered_map<std::string, std::string> smallest; // folded -> smallest spelling
+    };
+    std::optional<std::filesystem::path> find(const std::filesystem::path& folder,
+                                              std::string_view name);
+    const Listing& listing(const std::filesystem::path& folder);
+
+    std::unordered_map<std::string, Listing> listings_; // by the folder's path
+};
 
 // The entries of `folder` that are not folders and whose names match `pattern` (see
 // matchesIgnoringCase), sorted by their names with letters folded (then by their bytes), the

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <system_error>
+#include <string>
+#include <unordered_map>
 
 namespace av {
 
@@ -19,6 +20,40 @@ constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
 std::string_view cString(std::string_view line) {
     return line.substr(0, line.find('\0'));
 }
+
+// The pack CPacklist::Lookup would give for each identity of a table, found through a hash
+// map instead of a walk over thousands of entries for each aircraft. A lookup answers with the
+// first entry of the identity in the table's order and moves that entry to the front, where it
+// stays ahead of every other entry of the same identity; so each identity's answer is fixed
+// when the table is loaded, and the map gives the same answers in any order of lookups.
+class KnownIdentities {
+public:
+    explicit KnownIdentities(const CPacklist& table) : table_(table) {
+        packs_.reserve(table.size());
+        for (const auto& entry : table.entries())
+            packs_.try_emplace(key(entry.identity.view()), entry.pack);
+    }
+
+    const ItemName* find(std::string_view identity) const {
+        const auto it = packs_.find(key(identity));
+        return it == packs_.end() ? nullptr : &table_.packName(it->second);
+    }
+
+private:
+    // What the lookup compares: at most the first 31 bytes, up to a NUL, letters folded.
+    static std::string key(std::string_view identity) {
+        identity = identity.substr(0, std::min(identity.find('\0'), ItemName::kCapacity));
+        std::string folded(identity);
+        for (char& c : folded) {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+        return folded;
+    }
+
+    const CPacklist& table_;
+    std::unordered_map<std::string, std::size_t> packs_;
+};
 
 bool writeLine(std::ofstream& out, std::string_view a, std::string_view b = {}) {
     std::string line;
@@ -72,9 +107,8 @@ std::optional<std::string> ReadAircraftIdentity(std::istream& in) {
 }
 
 std::optional<std::string> ReadAircraftIdentity(const fs::path& dataFile) {
-    std::error_code ec;
-    if (fs::is_directory(dataFile, ec))
-        return std::nullopt;
+    // A folder opens but cannot be read; the line reader then ends at once, so no test of the
+    // file's kind is needed first (one system call less for each of thousands of aircraft).
     std::ifstream in(dataFile, std::ios::binary);
     if (!in.is_open())
         return std::nullopt;
@@ -91,7 +125,7 @@ std::string PackNameOf(const fs::path& listFile) {
 
 PacklistBuildResult BuildPacklist(const std::vector<fs::path>& listFiles,
                                   const fs::path& gameFolder, const fs::path& output,
-                                  CPacklist& known, const std::atomic<bool>& running,
+                                  const CPacklist& known, const std::atomic<bool>& running,
                                   const BuildLogFn& log, const BuildProgressFn& progress) {
     const auto say = [&log](std::string_view line) {
         if (log)
@@ -100,7 +134,9 @@ PacklistBuildResult BuildPacklist(const std::vector<fs::path>& listFiles,
     PacklistBuildResult result;
     say(kBuildStartLog);
     std::string line;
-    ItemName found;
+    const KnownIdentities knownIdentities(known);
+    // Each aircraft folder is read once for the whole build, not once per aircraft.
+    CaseInsensitiveFolders folders;
     for (std::size_t i = 0; i < listFiles.size(); ++i) {
         if (!running.load()) {
             result.stopped = true;
@@ -121,15 +157,15 @@ PacklistBuildResult BuildPacklist(const std::vector<fs::path>& listFiles,
             if (end == std::string::npos)
                 continue;
             const auto dataFile =
-                resolvePathIgnoringCase(gameFolder, std::string_view(line).substr(0, end));
+                folders.resolve(gameFolder, std::string_view(line).substr(0, end));
             if (!dataFile)
                 continue;
             const auto identity = ReadAircraftIdentity(*dataFile);
             if (!identity)
                 continue;
-            if (known.Lookup(*identity, found)) {
+            if (const ItemName* found = knownIdentities.find(*identity)) {
                 // A header still to come takes the name the aircraft is already listed under.
-                pack = found.view();
+                pack = found->view();
                 continue;
             }
             if (!headerWritten) {

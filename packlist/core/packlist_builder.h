@@ -68,12 +68,13 @@ struct PacklistBuildResult {
 // before each file): logs its path, appends its new identities to `output` and reports the
 // progress position (index + 1) when the list file could be read, then logs kBuildDoneLog.
 // Data file paths in the list files are relative to `gameFolder` and found without regard
-// to case. `known` is the table loaded from `output` before the build; it is only searched.
+// to case. `known` is the table loaded from `output` before the build; it is only searched,
+// with the answers of CPacklist::Lookup.
 // The output is opened for appending per list file and flushed after every line; when it
 // cannot be opened that file's lines are lost and the build goes on.
 PacklistBuildResult BuildPacklist(const std::vector<std::filesystem::path>& listFiles,
                                   const std::filesystem::path& gameFolder,
-                                  const std::filesystem::path& output, CPacklist& known,
+                                  const std::filesystem::path& output, const CPacklist& known,
                                   const std::atomic<bool>& running, const BuildLogFn& log,
                                   const BuildProgressFn& progress);
 

@@ -66,8 +66,10 @@ TEST(CaseInsensitivePath, ResolvesEachComponentWithoutRegardToCase) {
         {"aircraft/jets/../jets/f16.dat", fs::path("Aircraft/Jets/../Jets/F16.dat")},
         {"", fs::path()},
     };
+    CaseInsensitiveFolders folders; // must answer the same, reading each folder once
     for (const auto& c : cases) {
         const auto got = resolvePathIgnoringCase(dir.path(), c.relative);
+        EXPECT_EQ(folders.resolve(dir.path(), c.relative), got) << c.relative;
         if (!c.expected) {
             EXPECT_FALSE(got) << c.relative;
             continue;
@@ -80,6 +82,7 @@ TEST(CaseInsensitivePath, ResolvesEachComponentWithoutRegardToCase) {
     const auto cut = resolvePathIgnoringCase(dir.path(), "aircraft/jets/f16.dat\0junk"s);
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->filename(), "F16.dat");
+    EXPECT_EQ(folders.resolve(dir.path(), "aircraft/jets/f16.dat\0junk"s), cut);
 }
 
 TEST(CaseInsensitivePath, ExactSpellingWinsThenByteOrder) {
@@ -93,6 +96,23 @@ TEST(CaseInsensitivePath, ExactSpellingWinsThenByteOrder) {
     EXPECT_FALSE(findEntryIgnoringCase(dir.path(), ""));
     EXPECT_FALSE(findEntryIgnoringCase(dir.path(), ".."));
     EXPECT_FALSE(findEntryIgnoringCase(dir / "missing", "data.dat"));
+
+    CaseInsensitiveFolders folders;
+    EXPECT_EQ(folders.resolve(dir.path(), "Data.dat"), dir / "Data.dat");
+    EXPECT_EQ(folders.resolve(dir.path(), "data.dat"), dir / "DATA.dat");
+    EXPECT_FALSE(folders.resolve(dir / "missing", "data.dat"));
+}
+
+TEST(CaseInsensitivePath, FoldersAreReadOnceAndKeptForTheRun) {
+    TempFolder dir;
+    makeFile(dir / "Jets" / "F16.dat");
+    CaseInsensitiveFolders folders;
+    EXPECT_EQ(folders.resolve(dir.path(), "jets/f16.DAT"), dir / "Jets" / "F16.dat");
+    makeFile(dir / "Jets" / "f18.dat"); // after the folder was read
+    EXPECT_FALSE(folders.resolve(dir.path(), "JETS/F18.DAT"));
+    EXPECT_EQ(resolvePathIgnoringCase(dir.path(), "JETS/F18.DAT"), dir / "Jets" / "f18.dat");
+    EXPECT_EQ(CaseInsensitiveFolders().resolve(dir.path(), "JETS/F18.DAT"),
+              dir / "Jets" / "f18.dat");
 }
 
 TEST(CaseInsensitivePath, ShiftJisNamesKeepTheirTrailByteAndFindUtf8Files) {
@@ -102,6 +122,7 @@ TEST(CaseInsensitivePath, ShiftJisNamesKeepTheirTrailByteAndFindUtf8Files) {
     const auto got = resolvePathIgnoringCase(dir.path(), "\x95\x5c\\f16.dat");
     ASSERT_TRUE(got);
     EXPECT_EQ(*got, dir / "\xe8\xa1\xa8" / "F16.dat");
+    EXPECT_EQ(CaseInsensitiveFolders().resolve(dir.path(), "\x95\x5c\\f16.dat"), got);
 }
 
 TEST(CaseInsensitivePath, ListsMatchingFilesInFoldedNameOrder) {

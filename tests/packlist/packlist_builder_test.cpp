@@ -113,12 +113,30 @@ TEST_F(PacklistBuilder, HeaderTakesTheNameOfAnAircraftFoundBeforeIt) {
         {"both known", "\r\nPack=mine\r\njet_a\r\nJET_B\r\n", ""},
         // A known identity is matched over its first 31 bytes only, case folded.
         {"known by case", "\r\nPack=p\r\nJet_A\r\n", "\r\nPack=p\r\nJET_B\r\n"},
+        // Listed twice: the first entry in the file is the one a lookup finds.
+        {"listed twice", "\r\nPack=first\r\nJET_A\r\n\r\nPack=second\r\njet_a\r\n",
+         "\r\nPack=first\r\nJET_B\r\n"},
     };
     for (const auto& c : cases) {
         writeBytes(output_, c.existing);
         build(game_, {jets_}, output_);
         EXPECT_EQ(readBytes(output_), c.existing + c.appended) << c.name;
     }
+}
+
+TEST_F(PacklistBuilder, LongIdentityIsKnownByItsFirst31Bytes) {
+    const std::string name40(40, 'L');
+    game_.add("Aircraft/long.dat", dataFile(name40));
+    const auto list = game_.add("Aircraft/air_long.lst", "aircraft/long.dat x\r\n");
+    writeBytes(output_, "\r\nPack=mine\r\n" + std::string(31, 'l') + "\r\n");
+    const std::string before = readBytes(output_);
+    build(game_, {list}, output_);
+    EXPECT_EQ(readBytes(output_), before);
+
+    writeBytes(output_, "\r\nPack=mine\r\n" + std::string(30, 'l') + "\r\n");
+    build(game_, {list}, output_);
+    EXPECT_EQ(readBytes(output_), "\r\nPack=mine\r\n" + std::string(30, 'l') +
+                                      "\r\n\r\nPack=air_long\r\n" + name40 + "\r\n");
 }
 
 TEST_F(PacklistBuilder, SkipsLinesThatNameNoReadableAircraft) {

@@ -1,0 +1,97 @@
+#include "packlist/qt/packlist_dialogs.h"
+
+#include "packlist/core/packlist_builder.h"
+#include "packlist/qt/packlist_page_texts.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStringList>
+
+namespace av {
+
+namespace {
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// Runs a dialog modally and deletes it afterwards, unless its parent took it along by going
+// while the dialog was open.
+template <class Dialog, class Result>
+Result runOnce(std::unique_ptr<Dialog> owned, Result (*resultOf)(Dialog&, int), Result gone) {
+    QPointer<Dialog> dialog(owned.release());
+    const int code = dialog->exec();
+    if (!dialog)
+        return gone;
+    Result result = resultOf(*dialog, code);
+    delete dialog.data();
+    return result;
+}
+
+QString chosenFile(QFileDialog& dialog, int code) {
+    const QStringList files = dialog.selectedFiles();
+    return code == QDialog::Accepted && !files.isEmpty() ? files.front() : QString();
+}
+
+bool answeredOk(QMessageBox&, int code) {
+    return code == QMessageBox::Ok;
+}
+
+} // namespace
+
+std::unique_ptr<QFileDialog> makePackFileDialog(QWidget* parent) {
+    auto dialog =
+        std::make_unique<QFileDialog>(parent, text(packlist_ui::kChoosePackFileTitle),
+                                      QDir::currentPath(), text(packlist_ui::kAllFilesFilter));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> makeOutputFileDialog(QWidget* parent) {
+    auto dialog = std::make_unique<QFileDialog>(parent, text(packlist_ui::kChooseOutputTitle),
+                                                QDir::currentPath());
+    dialog->setNameFilters(
+        {text(packlist_ui::kTextFilesFilter), text(packlist_ui::kAllFilesFilter)});
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    return dialog;
+}
+
+std::unique_ptr<QMessageBox> makeNoAircraftFolderBox(QWidget* parent) {
+    return std::make_unique<QMessageBox>(
+        QMessageBox::Warning, text(packlist_ui::kErrorCaption),
+        QString::fromUtf8(kNoAircraftFolderMessage.data(),
+                          static_cast<qsizetype>(kNoAircraftFolderMessage.size())),
+        QMessageBox::Ok, parent);
+}
+
+std::unique_ptr<QMessageBox> makeSetAsPackFileBox(QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(
+        QMessageBox::Question, QGuiApplication::applicationDisplayName(),
+        text(packlist_ui::kSetAsPackFileQuestion), QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box->setDefaultButton(QMessageBox::Ok);
+    return box;
+}
+
+QString QtPacklistDialogs::choosePackFile(QWidget* parent) {
+    return runOnce(makePackFileDialog(parent), &chosenFile, QString());
+}
+
+QString QtPacklistDialogs::chooseOutputFile(QWidget* parent) {
+    return runOnce(makeOutputFileDialog(parent), &chosenFile, QString());
+}
+
+void QtPacklistDialogs::showNoAircraftFolder(QWidget* parent) {
+    runOnce(makeNoAircraftFolderBox(parent), &answeredOk, false);
+}
+
+bool QtPacklistDialogs::askSetAsPackFile(QWidget* parent) {
+    return runOnce(makeSetAsPackFileBox(parent), &answeredOk, false);
+}
+
+} // namespace av
