@@ -4,6 +4,7 @@
 #include "server_monitor/qt/avmoni_sheet.h"
 
 #include "capture/core/raw_address.h"
+#include "packlist/qt/packlist_page.h"
 #include "server_monitor/qt/bootconf_page.h"
 #include "server_monitor/qt/glimit_page.h"
 #include "server_monitor/qt/ipfilter_page.h"
@@ -11,6 +12,7 @@
 #include "sheet/qt/interface_address_combo.h"
 #include "sheet/qt/ip_address_ctrl.h"
 #include "tests/common/temp_folder.h"
+#include "tests/packlist/game_folder.h"
 #include "tests/support/modal_answers.h"
 
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -86,7 +89,8 @@ TEST_F(SettingsSheet, HasItsPagesInOrderAndOkWithoutAChangeGivesBackWhatItWasFil
     std::vector<std::string> tabs;
     for (int i = 0; i < s.Tabs().count(); ++i)
         tabs.push_back(s.Tabs().tabText(i).toStdString());
-    EXPECT_EQ(tabs, (std::vector<std::string>{"起動設定", "スケジュール", "拒否リスト", "G リミッター"}));
+    EXPECT_EQ(tabs, (std::vector<std::string>{"起動設定", "スケジュール", "機体パックリスト",
+                                              "拒否リスト", "G リミッター"}));
     visitAll();
     s.OkButton().click();
     EXPECT_EQ(s.result(), QDialog::Accepted);
@@ -253,6 +257,43 @@ TEST_F(SettingsSheet, SchedulePageShowsLinesAndMinutesAndEnablesEachPeriodWithIt
     EXPECT_EQ(v.enduranceMinutes, 30);
     EXPECT_EQ(v.rebootMinutes, 15);
     EXPECT_EQ(v.airsupportMinutes, 5);
+}
+
+TEST_F(SettingsSheet, PackListPageBuildsFromTheTypedFolderWithOkAndCancelDisabled) {
+    test::GameFolder game;
+    game.add("aircraft/f16.dat", "IDENTIFY \"F-16C\"\r\n");
+    game.add("aircraft/air_jets.lst", "aircraft/f16.dat x\r\n");
+    test::TempFolder out;
+    const std::string output = (out / "built.txt").string();
+
+    CAvmoniSheet& s = open();
+    ASSERT_TRUE(s.SetActivePage(CAvmoniSheet::kPacklistPage));
+    CPacklistPage& page = s.Packlist();
+    EXPECT_EQ(page.packFile().toStdString(), "Packlist.txt");
+
+    // The start-up page's folder as typed, not yet saved: here one without aircraft.
+    s.Bootconf().FolderEdit().setText(QString::fromStdString(out.path().string()));
+    page.OnBuild();
+    EXPECT_EQ(message(), "aircraftフォルダが見つかりません");
+
+    std::vector<bool> okWhileBuilding;
+    QObject::connect(&page, &CPacklistPage::buildingChanged, [&](bool) {
+        okWhileBuilding.push_back(s.OkButton().isEnabled() || s.CancelButton().isEnabled());
+    });
+    s.Bootconf().FolderEdit().setText(QString::fromStdString(game.path().string()));
+    test::whenShown<QFileDialog>([&](QFileDialog& chooser) {
+        chooser.selectFile(QString::fromStdString(output));
+        static_cast<QDialog&>(chooser).accept();
+    });
+    page.OnBuild();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !page.isBuilding(); }, 10000));
+    EXPECT_EQ(okWhileBuilding, (std::vector<bool>{false, true}));
+    EXPECT_EQ(test::readBytes(out / "built.txt"), "\r\nPack=air_jets\r\nF-16C\r\n");
+    // Asked whether the new list becomes the pack list: answered OK.
+    EXPECT_EQ(message(1), "規定のパック名リストに設定しますか?");
+    s.OkButton().click();
+    EXPECT_EQ(s.result(), QDialog::Accepted);
+    EXPECT_EQ(s.Values().packFile, output);
 }
 
 std::vector<std::string> column(const QTreeWidget& list, int c) {
