@@ -168,6 +168,42 @@ TEST_F(DenyListE2ETest, BanAtRunTimeBlocksTheNextConnectionAndIsSaved) {
     EXPECT_EQ(test::readFile(dir / "ipfilter.txt"), "10.88.0.2\t255.255.255.255\tfirst\r\n");
 }
 
+TEST_F(DenyListE2ETest, AnEntryAddedInTheSettingsSheetBlocksTheHostAndRemovingItLetsItIn) {
+    test::qtApp();
+    SystemClock clock;
+    AvmoniAppOptions options;
+    options.workingFolder = dir.path();
+    options.homeFolder = dir.path().string();
+    options.localAddresses = LocalAddressList{rawAddress(10, 88, 0, 1), 0, 0, 0};
+    {
+        test::NetnsScope inServer(hosts->name("server"));
+        ASSERT_TRUE(inServer.ok());
+        CAvmoniApp app(clock, options);
+        app.startUp();
+        EXPECT_TRUE(botConnects("before"));
+
+        // The sheet's values with the client's address added on the deny-list page, then OK.
+        avmoni::SheetValues values = app.sheetValues();
+        values.denyList.push_back({client(), "255.255.255.255", "sheet"});
+        app.applySheet(values);
+        EXPECT_TRUE(inForce("ip daddr 10.88.0.1 ip saddr 10.88.0.2 drop"));
+        EXPECT_FALSE(botConnects("blocked"));
+        EXPECT_EQ(test::readFile(dir / "ipfilter.txt"), "10.88.0.2\t255.255.255.255\tsheet\r\n");
+
+        // Removed on the page again, then OK.
+        values = app.sheetValues();
+        values.denyList.clear();
+        app.applySheet(values);
+        EXPECT_FALSE(inForce("10.88.0.2"));
+        EXPECT_TRUE(botConnects("again"));
+        EXPECT_EQ(test::readFile(dir / "ipfilter.txt"), "");
+        EXPECT_TRUE(app.capturing()) << test::readFile(dir / "MoniErrLog.txt");
+
+        app.shutDown();
+    }
+    EXPECT_FALSE(contains(test::readFile(dir / "MoniErrLog.txt"), "Cannnot add filter"));
+}
+
 TEST_F(DenyListE2ETest, TableOfAKilledAvmoniIsGoneAfterTheNextStart) {
     writeDenyList("10.88.0.2\t255.255.255.255\tbot\r\n");
     {
