@@ -136,8 +136,10 @@ bool CIPAddressCtrl::eventFilter(QObject* watched, QEvent* event) {
     switch (key->key()) {
     case Qt::Key_Period:
     case Qt::Key_Space:
-        // Like the dot between the fields: on to the next one, unless this one is empty.
-        if (!field->text().isEmpty())
+        // Like the dot between the fields: on to the next one, unless nothing was typed here
+        // yet (empty, or just entered with its old text selected, as after a third digit in
+        // the field before), so that "255.255.0.0" types the same whatever the fields held.
+        if (!field->text().isEmpty() && field->selectedText() != field->text())
             focusField(index + 1, false);
         return true;
     case Qt::Key_Backspace:

@@ -41,6 +41,14 @@ TEST_F(AddressField, ThirdDigitsAndDotsMoveOnToTheNextOctet) {
     EXPECT_TRUE(field.Field(3).hasFocus());
 }
 
+TEST_F(AddressField, ADotAfterAThirdDigitDoesNotSkipAnOctet) {
+    field.SetAddress(rawAddress(255, 255, 255, 255));
+    field.Field(0).setFocus();
+    field.Field(0).selectAll();
+    type("255.255.0.255");
+    EXPECT_EQ(field.Text(), QStringLiteral("255.255.0.255"));
+}
+
 TEST_F(AddressField, OctetsAbove255AndOtherCharactersCannotBeTyped) {
     QTest::keyClicks(&field.Field(0), "25");
     QTest::keyClicks(&field.Field(0), "6");
