@@ -98,7 +98,11 @@ int CIPAddressCtrl::GetAddress(std::array<std::uint8_t, 4>& octets) const {
 QString CIPAddressCtrl::Text() const {
     std::array<std::uint8_t, 4> octets{};
     GetAddress(octets);
-    return QStringLiteral("%1.%2.%3.%4").arg(octets[0]).arg(octets[1]).arg(octets[2]).arg(octets[3]);
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(octets[0])
+        .arg(octets[1])
+        .arg(octets[2])
+        .arg(octets[3]);
 }
 
 int CIPAddressCtrl::indexOf(const QObject* field) const {

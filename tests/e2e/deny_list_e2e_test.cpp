@@ -118,6 +118,15 @@ struct DenyListE2ETest : ::testing::Test {
     }
 
     void writeDenyList(std::string_view text) { test::writeBytes(dir / "ipfilter.txt", text); }
+
+    // Avmoni's application object run by the test itself, on the server host's address.
+    AvmoniAppOptions inProcessOptions() const {
+        AvmoniAppOptions options;
+        options.workingFolder = dir.path();
+        options.homeFolder = dir.path().string();
+        options.localAddresses = LocalAddressList{rawAddress(10, 88, 0, 1), 0, 0, 0};
+        return options;
+    }
 };
 
 TEST_F(DenyListE2ETest, ListedClientCannotConnectWhileAvmoniRunsAndCanAfterItExits) {
@@ -140,15 +149,11 @@ TEST_F(DenyListE2ETest, ListedClientCannotConnectWhileAvmoniRunsAndCanAfterItExi
 TEST_F(DenyListE2ETest, BanAtRunTimeBlocksTheNextConnectionAndIsSaved) {
     test::qtApp();
     SystemClock clock;
-    AvmoniAppOptions options;
-    options.workingFolder = dir.path();
-    options.homeFolder = dir.path().string();
-    options.localAddresses = LocalAddressList{rawAddress(10, 88, 0, 1), 0, 0, 0};
     {
         // The application's firewall and capture are the server host's.
         test::NetnsScope inServer(hosts->name("server"));
         ASSERT_TRUE(inServer.ok());
-        CAvmoniApp app(clock, options);
+        CAvmoniApp app(clock, inProcessOptions());
         app.startUp();
         EXPECT_TRUE(botConnects("first"));
 
@@ -171,14 +176,10 @@ TEST_F(DenyListE2ETest, BanAtRunTimeBlocksTheNextConnectionAndIsSaved) {
 TEST_F(DenyListE2ETest, AnEntryAddedInTheSettingsSheetBlocksTheHostAndRemovingItLetsItIn) {
     test::qtApp();
     SystemClock clock;
-    AvmoniAppOptions options;
-    options.workingFolder = dir.path();
-    options.homeFolder = dir.path().string();
-    options.localAddresses = LocalAddressList{rawAddress(10, 88, 0, 1), 0, 0, 0};
     {
         test::NetnsScope inServer(hosts->name("server"));
         ASSERT_TRUE(inServer.ok());
-        CAvmoniApp app(clock, options);
+        CAvmoniApp app(clock, inProcessOptions());
         app.startUp();
         EXPECT_TRUE(botConnects("before"));
 

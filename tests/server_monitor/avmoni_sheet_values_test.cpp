@@ -12,9 +12,9 @@ TEST(AvmoniSheetValues, CloseIntervalFromSecondsTruncatesToWholeMillisecondsOfAt
         double seconds;
         int ms;
     } cases[] = {
-        {0.001, 1},  {0.0015, 1}, {0.8, 800},   {0.29, 290},         {1.001, 1001},
-        {2000000, 2000000000},    {0.0004, 1},  {0, 1},              {-5, 1},
-        {1e12, 2147483647},
+        {0.001, 1},    {0.0015, 1},           {0.8, 800},  {0.29, 290},
+        {1.001, 1001}, {2000000, 2000000000}, {0.0004, 1}, {0, 1},
+        {-5, 1},       {1e12, 2147483647},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);

@@ -147,8 +147,8 @@ TEST_F(SettingsSheet, StartUpPageRefusesAPortOrSecondsOutOfRangeWithTheFieldFocu
         s.OkButton().click();
         EXPECT_TRUE(s.isVisible());
         EXPECT_EQ(message(), c.message);
-        EXPECT_EQ(s.focusWidget(), c.secondsFocused ? &s.Bootconf().SecondsEdit()
-                                                    : &s.Bootconf().PortEdit());
+        EXPECT_EQ(s.focusWidget(),
+                  c.secondsFocused ? &s.Bootconf().SecondsEdit() : &s.Bootconf().PortEdit());
     }
     // 0.001 is the shortest period there is.
     CAvmoniSheet& s = open();
@@ -365,8 +365,10 @@ TEST_F(SettingsSheet, DenyListPageAddsARowOnlyWithAMaskOfLeadingOnes) {
 
 TEST_F(SettingsSheet, DenyListPageCopiesAClickedRowIntoTheFieldsAndDeletesTheSelection) {
     SheetValues values = filledValues();
-    values.denyList = {{"10.0.0.1", "255.255.255.255", "a"}, {"10.0.0.2", "255.255.255.255", "b"},
-                       {"10.0.0.3", "255.255.255.255", "c"}, {"10.0.0.4", "255.255.255.255", "d"},
+    values.denyList = {{"10.0.0.1", "255.255.255.255", "a"},
+                       {"10.0.0.2", "255.255.255.255", "b"},
+                       {"10.0.0.3", "255.255.255.255", "c"},
+                       {"10.0.0.4", "255.255.255.255", "d"},
                        {"10.0.0.5", "255.255.255.255", "e"}};
     CAvmoniSheet& s = open(values);
     ASSERT_TRUE(s.SetActivePage(CAvmoniSheet::kIpfilterPage));

@@ -2,8 +2,8 @@
 
 #include "capture/core/raw_address.h"
 
-#include <QLineEdit>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
