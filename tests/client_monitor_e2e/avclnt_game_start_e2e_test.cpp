@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -80,6 +81,9 @@ TEST(AvclntGameStartEndToEnd, ACommandLineStartsTheClientWhoseConnectionAndPopup
     test::X11Session x11;
     std::string error;
     ASSERT_TRUE(x11.start(error)) << error;
+    // Avclnt's window must be a real X window here; the suite's runner picks the offscreen
+    // platform for everything else.
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     test::TestHosts hosts({"server", "client"});
     ASSERT_TRUE(hosts.ok());
     const std::string serverAddress = hosts.address("server");
