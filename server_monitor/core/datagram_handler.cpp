@@ -64,8 +64,10 @@ void DatagramHandler::toServer(ByteView datagram, const CapturedSegment& segment
     // Counted before the checksum test: the bytes crossed the wire either way.
     counters_.addReceived(datagram.size());
     if (settings_.checksum &&
-        (!ipHeaderChecksumOk(datagram, segment) || !tcpChecksumOk(datagram, segment)))
+        (!ipHeaderChecksumOk(datagram, segment) || !tcpChecksumOk(datagram, segment))) {
+        ++badChecksums_;
         return;
+    }
 
     if (segment.closing) {
         if (ConnectionEntry* entry = table_.find(segment.sourceAddress, segment.sourcePort))

@@ -44,6 +44,8 @@ public:
 
     // The time of the datagram handled last (whole seconds of the clock).
     std::int64_t packetTime() const { return packetTime_; }
+    // Client-to-server datagrams refused by the checksum test so far.
+    std::uint64_t badChecksums() const { return badChecksums_; }
 
 private:
     void fromServer(ByteView datagram, const CapturedSegment& segment);
@@ -56,6 +58,7 @@ private:
     TrafficCounters& counters_;
     CPacklist& packList_;
     const Clock& clock_;
+    std::uint64_t badChecksums_ = 0;
     TrafficListener& listener_;
     HostNameResolver* resolver_ = nullptr;
     TrafficSettings settings_;

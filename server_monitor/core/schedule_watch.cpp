@@ -49,6 +49,11 @@ std::optional<char> ScheduleWatch::pass(std::int64_t nowSeconds) {
     std::optional<char> key;
     if (restartDue && state_.underControl.load())
         actions_.restartServer();
+    // The crash-loop breaker left the server down: the next fixed-time restart starts it again
+    // (once; the launch releases the breaker).
+    if (!state_.underControl.load() && listMatches(settings.schedule, local) &&
+        state_.restartsHeld.exchange(false))
+        actions_.launchServer();
     // Each step reads the control state afresh, as the main thread may have acted on the
     // restart meanwhile.
     if (resetDue && state_.underControl.load()) {

@@ -26,6 +26,9 @@ public:
     // Terminates the server and launches it again, through the main thread; returns once both
     // have been asked for, without waiting for them to be carried out.
     virtual void restartServer() = 0;
+    // Launches the server through the main thread (a fixed-time restart while the crash-loop
+    // breaker holds restarts and no server is under control).
+    virtual void launchServer() = 0;
     // Through the locked event-log writer.
     virtual void writeEventLog(std::string_view line) = 0;
 };

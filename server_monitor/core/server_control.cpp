@@ -73,7 +73,33 @@ int ServerControl::closeInterval() const {
     return std::max(settings_.closeIntervalMs, kMinimumCloseIntervalMs);
 }
 
+void ServerControl::configureBreaker(bool enabled, int restarts, int minutes) {
+    const bool wasTripped = breaker_.tripped();
+    breaker_.configure(enabled, restarts, minutes);
+    if (wasTripped && !breaker_.tripped()) {
+        state_.restartsHeld.store(false);
+        host_.restartsHeldChanged(false);
+    }
+}
+
+// The watch thread may already have cleared the shared flag for its launch; the breaker's own
+// state says whether the host was told of a hold.
+void ServerControl::releaseBreaker() {
+    const bool wasTripped = breaker_.tripped();
+    breaker_.reset();
+    state_.restartsHeld.store(false);
+    if (wasTripped)
+        host_.restartsHeldChanged(false);
+}
+
 bool ServerControl::launch() {
+    if (underControl())
+        return false;
+    releaseBreaker();
+    return launchServer();
+}
+
+bool ServerControl::launchServer() {
     if (underControl())
         return false;
 
@@ -214,8 +240,16 @@ void ServerControl::checkAlive() {
     if (!underControl() || window == kNoWindow || windows_.isWindow(window))
         return;
     terminate();
-    if (settings_.checkRunning)
-        launch();
+    if (!settings_.checkRunning)
+        return;
+    if (breaker_.allowRestart(clock_.nowSeconds())) {
+        launchServer();
+        return;
+    }
+    if (!state_.restartsHeld.exchange(true)) {
+        host_.writeEventLog(crashLoopLine(breaker_.restarts(), breaker_.minutes()));
+        host_.restartsHeldChanged(true);
+    }
 }
 
 std::optional<WindowId> ServerControl::findRunningServer() {

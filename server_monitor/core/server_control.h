@@ -8,6 +8,7 @@
 // thread reads live in ServerControlState as atomics.
 
 #include "common/clock.h"
+#include "server_monitor/core/crash_loop_breaker.h"
 #include "game_interface/core/error_popups.h"
 #include "game_interface/core/game_windows.h"
 #include "server_monitor/core/server_control_state.h"
@@ -83,6 +84,8 @@ public:
     virtual void writeEventLog(std::string_view line) = 0;
     // A terminated server's clients are gone: every connection entry is freed.
     virtual void clearConnections() = 0;
+    // The crash-loop breaker tripped (true) or was released by a launch (false).
+    virtual void restartsHeldChanged(bool /*held*/) {}
 };
 
 class ServerControl {
@@ -97,7 +100,12 @@ public:
     void applySettings(const ServerSettings& settings);
     const ServerSettings& settings() const { return settings_; }
 
-    // Starts the server unless one is under control. True when it started.
+    // The crash-loop breaker's switch, count and window (minutes).
+    void configureBreaker(bool enabled, int restarts, int minutes);
+    const CrashLoopBreaker& breaker() const { return breaker_; }
+
+    // Starts the server unless one is under control. True when it started. A launch by the
+    // user or the schedule releases the crash-loop breaker and forgets its history.
     bool launch();
     void terminate();
     void onTimer(ControlTimer timer);
@@ -125,6 +133,8 @@ public:
     const ServerControlState& state() const { return state_; }
 
 private:
+    bool launchServer();
+    void releaseBreaker();
     void findWindow();
     void minimize();
     void closePopup();
@@ -140,6 +150,7 @@ private:
     ServerSettings settings_;
     ServerControlState state_;
     ProcessId processId_ = 0;
+    CrashLoopBreaker breaker_;
 
     // The terminate in progress: the window it closes, the keystroke kind of its build and
     // how many escapes have been posted (0 when none is in progress).

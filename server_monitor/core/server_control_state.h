@@ -31,6 +31,9 @@ struct ServerControlState {
     std::atomic<int> exeType{static_cast<int>(ExeType::Cpu)}; // always 0-3
     std::atomic<ControlTime> lastStartTime{kNeverTime};
     std::atomic<ControlTime> lastResetTime{kNeverTime};
+    // The crash-loop breaker has tripped: no restart after a crash until the user launches
+    // the server or the schedule's next fixed-time restart does.
+    std::atomic<bool> restartsHeld{false};
 };
 
 // Posts one key to the game window as the build's keystroke kind (characters for the console

@@ -78,6 +78,10 @@ void WatchThread::Actions::restartServer() {
         owner_.commands_.postLaunch();
 }
 
+void WatchThread::Actions::launchServer() {
+    owner_.commands_.postLaunch();
+}
+
 void WatchThread::Actions::writeEventLog(std::string_view line) {
     owner_.commands_.writeEventLog(line);
 }

@@ -62,6 +62,7 @@ private:
     public:
         explicit Actions(WatchThread& owner) : owner_(owner) {}
         void restartServer() override;
+        void launchServer() override;
         void writeEventLog(std::string_view line) override;
 
     private:

@@ -155,6 +155,7 @@ public:
     void setLaunchEnabled(bool enabled) override { launchEnabled = enabled; }
     void writeEventLog(std::string_view line) override { log.emplace_back(line); }
     void clearConnections() override { ++connectionClears; }
+    void restartsHeldChanged(bool held) override { holds.push_back(held); }
 
     bool running(ControlTimer timer) const { return timers.contains(timer); }
 
@@ -162,6 +163,7 @@ public:
     bool launchEnabled = true;
     std::vector<std::string> log;
     int connectionClears = 0;
+    std::vector<bool> holds; // the crash-loop breaker's changes, in order
 };
 
 } // namespace av::test

@@ -28,9 +28,14 @@ public:
         control_.terminate();
         control_.launch();
     }
+    void launchServer() override {
+        ++launches;
+        control_.launch();
+    }
     void writeEventLog(std::string_view line) override { log.emplace_back(line); }
 
     int restarts = 0;
+    int launches = 0;
     std::vector<std::string> log;
 
 private:
