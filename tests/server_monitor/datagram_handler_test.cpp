@@ -284,6 +284,7 @@ TEST_F(DatagramHandlerTest, BadChecksumIsCountedAndOtherwiseIgnored) {
     handle(badIp);
     EXPECT_EQ(table.counts().online, 1);
     EXPECT_EQ(listener.lines.size(), 1u);
+    EXPECT_EQ(handler.badChecksums(), 2u);
 
     // With the test switched off the same datagram counts as any other.
     TrafficSettings settings = handler.settings();
@@ -292,6 +293,7 @@ TEST_F(DatagramHandlerTest, BadChecksumIsCountedAndOtherwiseIgnored) {
     handle(bad);
     EXPECT_EQ(table.counts().online, 2);
     EXPECT_EQ(table[1].userName.view(), "wing");
+    EXPECT_EQ(handler.badChecksums(), 2u);
 }
 
 TEST_F(DatagramHandlerTest, ServerDatagramsAreNotChecksummed) {
