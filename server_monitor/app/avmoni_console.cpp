@@ -32,6 +32,8 @@ AvmoniConsole::AvmoniConsole(CAvmoniApp& app, std::FILE* out, QObject* parent)
     });
     connect(&app, &CAvmoniApp::statusChanged, this,
             [this](const QString& text) { printLine(consoleStatusLine(text.toStdString())); });
+    connect(&app, &CAvmoniApp::captureHealthReport, this,
+            [this](const QString& line) { printLine(line.toStdString()); });
 }
 
 void AvmoniConsole::printLine(std::string_view line) {

@@ -4,6 +4,9 @@
 //   EVENT <tab> LOGIN|LOGOUT|JOIN <tab> the eight column texts of the log list, tab-separated
 //   CHAT <tab> the chat text as the chat page shows it
 //   STATUS <tab> the status text
+//   HEALTH <tab> dropped=<total> (+<growth>) <tab> badsum=<total> (+<growth>)
+//          at most once a minute, when the capture lost datagrams in the kernel or client
+//          datagrams failed the checksum test since the previous look
 //
 // One line per item, flushed at once. Game texts are converted to UTF-8 as the window shows
 // them; control characters inside a text (a tab or line end would break the line's form, an

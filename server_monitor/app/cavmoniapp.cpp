@@ -3,9 +3,11 @@
 #include "capture/pcap/interface_table.h"
 #include "chat/core/chat_log.h"
 #include "chat/core/log_folder.h"
+#include "common/game_text.h"
 #include "common/profile.h"
 #include "server_monitor/core/avmoni_keys.h"
 #include "server_monitor/core/captured_chat.h"
+#include "server_monitor/core/restart_countdown.h"
 #include "server_monitor/net/cavconnect.h"
 
 #include <algorithm>
@@ -24,6 +26,7 @@ constexpr std::int16_t kDamagePerInterval = 1;
 constexpr std::string_view kCannotSaveDenyList = "Cannot save ipfilter.txt";
 constexpr std::string_view kCannotSaveProgramData = "Cannot save [ProgramData] to Avmoni.ini";
 constexpr std::string_view kCannotSaveBanGravity = "Cannot save [BanGravity] to Avmoni.ini";
+constexpr std::string_view kCannotSaveServerHost = "Cannot save [ServerHost] to Avmoni.ini";
 
 } // namespace
 
@@ -57,6 +60,7 @@ void CAvmoniApp::startUp() {
     const avmoni::MainDialogSettings dialogSettings = avmoni::loadMainDialogSettings(profile);
     glimit_ = dialogSettings.glimit;
     closeInterval_ = dialogSettings.closeInterval;
+    serverHost_ = avmoni::loadServerHostSettings(profile);
 
     // The host's own addresses, against which the traffic is classified.
     if (options_.localAddresses)
@@ -76,6 +80,9 @@ void CAvmoniApp::startUp() {
         supervision_ = std::make_unique<ServerSupervision>(*gameWindows_, clock_, eventLog_, table_,
                                                            errorLog_);
         supervision_->applySettings(settings_, closeInterval_);
+        applyServerHost();
+        connect(supervision_.get(), &ServerSupervision::restartCountdown, this,
+                [this](qint64 secondsLeft) { announceRestart(secondsLeft); });
         connect(supervision_.get(), &ServerSupervision::exeTypeDetected, this,
                 [this](int exeType) { settings_.exeType = exeType; });
         supervision_->startWatch();
@@ -135,6 +142,7 @@ void CAvmoniApp::stopCapture() {
 const std::string& CAvmoniApp::tickStatus() {
     const std::string& text = statusLine_.tick(table_.counts(), counters_, clock_.milliseconds());
     emit statusChanged(QString::fromStdString(text));
+    lookAtCaptureHealth();
     return text;
 }
 
@@ -163,6 +171,7 @@ avmoni::SheetValues CAvmoniApp::sheetValues() const {
     if (denyList_)
         values.denyList = denyList_->list().entries();
     values.glimit.enabled = glimit_;
+    values.serverHost = serverHost_;
     if (limiter_) {
         values.glimit.lowerLimit = limiter_->limits().lower;
         values.glimit.upperLimit = limiter_->limits().upper;
@@ -233,6 +242,43 @@ void CAvmoniApp::applySheet(const avmoni::SheetValues& values) {
         if (glimit_)
             limiter_->ConnectAsLimiter(kLoopbackAddress, settings_.port);
     }
+
+    // 17: the server host's own section, which no other step reads or writes.
+    serverHost_ = avmoni::boundedServerHostSettings(values.serverHost);
+    applyServerHost();
+    Profile profile(options_.workingFolder / avmoni::kSettingsFileName);
+    if (!avmoni::saveServerHostSettings(profile, serverHost_))
+        errorLog_.write(kCannotSaveServerHost);
+}
+
+void CAvmoniApp::applyServerHost() {
+    if (supervision_)
+        supervision_->applyServerHost(serverHost_);
+}
+
+// Once a minute at most, and only while capturing live: the kernel's drops and the failed
+// checksums; a minute in which either grew is reported.
+void CAvmoniApp::lookAtCaptureHealth() {
+    if (!options_.live || !capturing_)
+        return;
+    const std::optional<CaptureStats> stats = capture_->stats();
+    CaptureHealthFigures figures;
+    figures.dropped = stats ? stats->dropped + stats->interfaceDropped : 0;
+    figures.badChecksums = handler_.badChecksums();
+    if (const std::optional<CaptureHealthReport> report =
+            health_.tick(clock_.nowSeconds(), figures)) {
+        errorLog_.write(captureHealthLogLine(*report));
+        emit captureHealthReport(QString::fromStdString(captureHealthConsoleLine(*report)));
+    }
+}
+
+// The players hear it from the G limiter, in the game's chat form and encoding, when it is
+// connected; otherwise nobody can be told.
+void CAvmoniApp::announceRestart(std::int64_t secondsLeft) {
+    if (!serverHost_.restartCountdown || !limiter_ || !glimit_)
+        return;
+    limiter_->sendChatLine(
+        gameTextFromDisplay(countdownMessage(serverHost_.countdownText, secondsLeft)));
 }
 
 void CAvmoniApp::applyLimiter(const avmoni::GlimitValues& values) {

@@ -17,6 +17,7 @@
 #include "server_monitor/app/server_supervision.h"
 #include "server_monitor/core/avmoni_settings.h"
 #include "server_monitor/core/avmoni_sheet_values.h"
+#include "server_monitor/core/capture_health.h"
 #include "server_monitor/core/connection_table.h"
 #include "server_monitor/core/datagram_handler.h"
 #include "server_monitor/core/event_log.h"
@@ -134,11 +135,16 @@ public:
     // the part that failed (capture, filters, files) and the rest goes on. Without a live run
     // there is no capture, filter, server or limiter to move: the values are taken and
     // [ProgramData] is saved.
+    // 17. (after the sixteen) [ServerHost]: the crash-loop breaker and the restart countdown
+    //     take their new values and the section is saved.
     void applySheet(const avmoni::SheetValues& values);
     // The deny list in force while a live run goes on; nullptr otherwise.
     const DenyList* denyList() const { return denyList_ ? &denyList_->list() : nullptr; }
 
     const avmoni::ProgramData& settings() const { return settings_; }
+    const avmoni::ServerHostSettings& serverHostSettings() const { return serverHost_; }
+    // The capture's health figures as last looked at (kernel drops, bad checksums).
+    const CaptureHealthFigures& captureHealthFigures() const { return health_.last(); }
     const avmoni::LogPageSettings& logPageSettings() const { return monitorLog_.settings(); }
     // [AvmoniDlg] values held here, which the window writes at exit.
     bool glimit() const { return glimit_; }
@@ -164,6 +170,9 @@ signals:
     void chatLine(const QByteArray& text);
     // The status text, once a second.
     void statusChanged(const QString& text);
+    // A minute in which the capture lost datagrams or checksums failed: the console line
+    // (captureHealthConsoleLine); the error log has its own line.
+    void captureHealthReport(const QString& consoleLine);
 
 private:
     void onLogin(std::int64_t packetTime, const ConnectionEntry& entry) override;
@@ -177,6 +186,9 @@ private:
     std::uint32_t filterLocalAddress() const;
     std::filesystem::path packListPath() const;
     void applyLimiter(const avmoni::GlimitValues& values);
+    void applyServerHost();
+    void lookAtCaptureHealth();
+    void announceRestart(std::int64_t secondsLeft);
 
     const Clock& clock_;
     AvmoniAppOptions options_;
@@ -184,6 +196,8 @@ private:
     std::shared_ptr<LiveParts> parts_;
     avmoni::ProgramData settings_;
     bool glimit_ = false;
+    avmoni::ServerHostSettings serverHost_;
+    CaptureHealth health_;
     int closeInterval_ = avmoni::avmoni_dlg::kCloseInterval.def;
     LocalAddressList localAddresses_{};
     bool logFolderReady_ = false;

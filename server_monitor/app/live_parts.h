@@ -6,6 +6,7 @@
 // each part, and in which order.
 
 #include "capture/pcap/capture_code.h"
+#include "capture/pcap/capture_stats.h"
 #include "capture/pcap/datagram_sink.h"
 #include "common/clock.h"
 #include "common/error_log.h"
@@ -22,6 +23,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 namespace av {
 
@@ -33,6 +36,8 @@ public:
     // running capture first; a failure goes to the error log.
     virtual CaptureCode start(int interfaceNumber) = 0;
     virtual void stop() = 0;
+    // The kernel's counters of the running capture; nothing while stopped.
+    virtual std::optional<CaptureStats> stats() const = 0;
 };
 
 // The G limiter's game client (CAvkiller) as the application drives it.
@@ -51,6 +56,9 @@ public:
     virtual bool SaveSettings() = 0;
     virtual void setChatLog(bool on) = 0;
     virtual void setVersion(std::uint32_t version) = 0;
+    // One chat line in the game's form "(login name)text", `text` in the game's encoding;
+    // false when not connected or the send failed.
+    virtual bool sendChatLine(std::string_view text) = 0;
 
     virtual GLimits limits() const = 0;
     virtual std::uint32_t damageInterval() const = 0;

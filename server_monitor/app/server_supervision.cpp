@@ -14,7 +14,10 @@ ServerSupervision::ServerSupervision(GameWindows& windows, const Clock& clock, E
                                      ConnectionTable& table, const ErrorLog& errorLog,
                                      QObject* parent)
     : QObject(parent), eventLog_(eventLog), table_(table), errorLog_(errorLog),
-      control_(windows, clock, *this), watch_(control_.state(), schedule_, windows, clock, *this) {
+      control_(windows, clock, *this), clock_(clock),
+      watch_(control_.state(), schedule_, windows, clock, *this) {
+    countdownTimer_.setInterval(kWatchPassPeriodMs);
+    connect(&countdownTimer_, &QTimer::timeout, this, [this] { countdownTick(); });
     for (std::size_t i = 0; i < timers_.size(); ++i) {
         const auto id = static_cast<ControlTimer>(kFirstTimerId + static_cast<int>(i));
         connect(&timers_[i], &QTimer::timeout, this, [this, id] { control_.onTimer(id); });
@@ -38,7 +41,23 @@ void ServerSupervision::applyServerSettings(const avmoni::ProgramData& data, int
     control_.applySettings(serverSettingsFrom(data, closeIntervalMs));
 }
 
+void ServerSupervision::applyServerHost(const avmoni::ServerHostSettings& settings) {
+    control_.configureBreaker(settings.crashLoopBreaker, settings.crashLoopRestarts,
+                              settings.crashLoopMinutes);
+}
+
+// On this thread, next to the control state it reads; the watch thread restarts on its own
+// clock, so a warning may come a second early or late, never twice.
+void ServerSupervision::countdownTick() {
+    const std::int64_t now = clock_.nowSeconds();
+    const std::optional<std::int64_t> left = secondsToScheduledRestart(
+        schedule_.get(), control_.underControl(), control_.lastStartTime(), now);
+    if (const std::optional<std::int64_t> warn = countdown_.tick(now, left))
+        emit restartCountdown(*warn);
+}
+
 bool ServerSupervision::startWatch() {
+    countdownTimer_.start();
     if (const std::optional<int> error = watch_.start()) {
         errorLog_.write(watchThreadStartError(*error));
         return false;
@@ -48,6 +67,7 @@ bool ServerSupervision::startWatch() {
 
 void ServerSupervision::stop() {
     watch_.stop();
+    countdownTimer_.stop();
     for (QTimer& t : timers_)
         t.stop();
 }
@@ -105,6 +125,10 @@ void ServerSupervision::writeEventLog(std::string_view line) {
 
 void ServerSupervision::clearConnections() {
     table_.clearAll();
+}
+
+void ServerSupervision::restartsHeldChanged(bool held) {
+    emit crashLoopHeld(held);
 }
 
 // From the watch thread: the commands are carried out here, in order, as the menu's would be.

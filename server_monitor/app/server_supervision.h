@@ -10,7 +10,9 @@
 #include "server_monitor/core/avmoni_settings.h"
 #include "server_monitor/core/connection_table.h"
 #include "server_monitor/core/event_log.h"
+#include "server_monitor/core/restart_countdown.h"
 #include "server_monitor/core/schedule_settings.h"
+#include "server_monitor/core/server_host_settings.h"
 #include "server_monitor/core/server_control.h"
 #include "server_monitor/core/watch_thread.h"
 
@@ -41,6 +43,10 @@ public:
     // control and its pop-ups are closed.
     void applySchedule(const avmoni::ProgramData& data);
     void applyServerSettings(const avmoni::ProgramData& data, int closeIntervalMs);
+    // The crash-loop breaker's switch, count and window.
+    void applyServerHost(const avmoni::ServerHostSettings& settings);
+    // Restarts after crashes are held by the crash-loop breaker.
+    bool restartsHeld() const { return control_.breaker().tripped(); }
 
     // Starts the watch thread; when it cannot start, the error log says so and the program
     // runs on without scheduled events. False in that case.
@@ -66,6 +72,11 @@ signals:
     // Taking control read the build from the window's title; the settings keep it in memory
     // until they are next saved.
     void exeTypeDetected(int exeType);
+    // The crash-loop breaker tripped (true) or was released (false).
+    void crashLoopHeld(bool held);
+    // A scheduled restart is this many seconds away: time to warn the players (5 minutes,
+    // 1 minute and 10 seconds before; see restart_countdown.h).
+    void restartCountdown(qint64 secondsLeft);
 
 private:
     void startTimer(ControlTimer timer, int periodMs) override;
@@ -73,6 +84,8 @@ private:
     void setLaunchEnabled(bool enabled) override;
     void writeEventLog(std::string_view line) override;
     void clearConnections() override;
+    void restartsHeldChanged(bool held) override;
+    void countdownTick();
 
     void postTerminate() override;
     void postLaunch() override;
@@ -87,6 +100,9 @@ private:
     // Timers 2 to 5 and the terminate's pacing (6), by id - 2.
     std::array<QTimer, 5> timers_;
     bool launchEnabled_ = true;
+    const Clock& clock_;
+    RestartCountdown countdown_;
+    QTimer countdownTimer_;
     // Last: it goes first, so it never calls into a member already gone.
     WatchThread watch_;
 };

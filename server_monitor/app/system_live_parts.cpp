@@ -21,6 +21,7 @@ public:
         return startCapture(capture_, interfaceNumber, owner_, log_);
     }
     void stop() override { capture_.stop(); }
+    std::optional<CaptureStats> stats() const override { return capture_.stats(); }
 
 private:
     DatagramSink& owner_;
@@ -48,6 +49,9 @@ public:
     bool SaveSettings() override { return killer_.SaveSettings(); }
     void setChatLog(bool on) override { killer_.setChatLog(on); }
     void setVersion(std::uint32_t version) override { killer_.setVersion(version); }
+    bool sendChatLine(std::string_view text) override {
+        return killer_.IsConnected() && killer_.SendChat(text, killer_.userName().view()) > 0;
+    }
 
     GLimits limits() const override { return killer_.limiter().limits(); }
     std::uint32_t damageInterval() const override { return killer_.limiter().damageInterval(); }

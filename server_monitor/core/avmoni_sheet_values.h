@@ -8,6 +8,7 @@
 #include "server_monitor/core/avmoni_settings.h"
 #include "server_monitor/core/deny_list_file.h"
 #include "server_monitor/core/g_limits.h"
+#include "server_monitor/core/server_host_settings.h"
 
 #include <cstdint>
 #include <string>
@@ -74,6 +75,7 @@ struct SheetValues {
     std::string packFile;            // "機体パックリスト"
     std::vector<DenyEntry> denyList; // "拒否リスト"
     GlimitValues glimit;
+    ServerHostSettings serverHost; // "監視の詳細"
 
     bool operator==(const SheetValues&) const = default;
 };

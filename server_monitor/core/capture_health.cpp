@@ -37,8 +37,8 @@ std::string captureHealthLogLine(const CaptureHealthReport& r) {
 }
 
 std::string captureHealthConsoleLine(const CaptureHealthReport& r) {
-    return "HEALTH dropped=" + figure(r.total.dropped, r.growth.dropped) +
-           " badsum=" + figure(r.total.badChecksums, r.growth.badChecksums);
+    return "HEALTH\tdropped=" + figure(r.total.dropped, r.growth.dropped) +
+           "\tbadsum=" + figure(r.total.badChecksums, r.growth.badChecksums);
 }
 
 } // namespace av

@@ -41,7 +41,8 @@ private:
 
 // The line for "MoniErrLog.txt" (after the error log's own time stamp).
 std::string captureHealthLogLine(const CaptureHealthReport& report);
-// The console front end's line: "HEALTH dropped=<total> (+<growth>) badsum=<total> (+<growth>)".
+// The console front end's line, tab-separated like its others:
+//   HEALTH <tab> dropped=<total> (+<growth>) <tab> badsum=<total> (+<growth>)
 std::string captureHealthConsoleLine(const CaptureHealthReport& report);
 
 } // namespace av

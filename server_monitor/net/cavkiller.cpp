@@ -1,7 +1,9 @@
 #include "server_monitor/net/cavkiller.h"
 
 #include "protocol/core/messages.h"
+#include "chat/core/log_folder.h"
 #include "server_monitor/core/avmoni_settings.h"
+#include "server_monitor/core/g_check.h"
 
 #include <utility>
 
@@ -15,8 +17,8 @@ FrameBytes writeDamageMessage(std::uint32_t objectId, std::uint16_t value) {
 
 CAvkiller::CAvkiller(Profile profile, const Clock& clock, std::filesystem::path baseFolder,
                      QObject* parent, Timing timing)
-    : CAvconnect(std::move(profile), clock, std::move(baseFolder), parent, timing),
-      limiter_(clock) {}
+    : CAvconnect(std::move(profile), clock, baseFolder, parent, timing), limiter_(clock),
+      evidence_(LogFolderPath(baseFolder), clock) {}
 
 void CAvkiller::Open() {
     limiter_.applySettings(avmoni::loadBanGravitySettings(profile()));
@@ -47,16 +49,25 @@ qint64 CAvkiller::SendDamage(std::uint32_t objectId, std::uint16_t value) {
 }
 
 void CAvkiller::OnFlightState(ByteView payload) {
-    for (const DamageOrder& order : limiter_.flightState(payload))
-        SendDamage(order.objectId, order.value);
+    const DamageOrders orders = limiter_.flightState(payload);
+    if (orders.empty())
+        return;
+    const std::optional<double> g = readLoadFactor(payload);
+    for (const DamageOrder& order : orders) {
+        if (SendDamage(order.objectId, order.value) > 0)
+            evidence_.write({order.objectId, g, limiter_.limits(), limiter_.damageInterval(),
+                             order.value});
+    }
 }
 
 void CAvkiller::OnObjectAdded(ByteView payload) {
     limiter_.objectAdded(payload);
+    evidence_.objectAdded(payload);
 }
 
 void CAvkiller::OnObjectRemoved(ByteView payload) {
     limiter_.objectRemoved(payload);
+    evidence_.objectRemoved(payload);
 }
 
 } // namespace av

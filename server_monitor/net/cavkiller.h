@@ -5,6 +5,7 @@
 // server_monitor/core/g_limiter.h). Its settings are [BanGravity] of Avmoni.ini.
 
 #include "protocol/core/frame_writer.h"
+#include "server_monitor/core/damage_evidence.h"
 #include "server_monitor/core/g_limiter.h"
 #include "server_monitor/net/cavconnect.h"
 
@@ -49,6 +50,8 @@ protected:
 
 private:
     GLimiter limiter_;
+    // Every damage sent goes to "Log/glimit%Y%m%d.txt" with the user, G and limits.
+    DamageEvidence evidence_;
 };
 
 // The frame of a damage message (see CAvkiller::SendDamage).

@@ -7,6 +7,8 @@ namespace av::avmoni_ui {
 
 inline constexpr const char* kCaption = "AVIORA Server Monitor";
 inline constexpr const char* kProgramName = "Avmoni";
+// Shown after the status while the crash-loop breaker holds the restarts.
+inline constexpr const char* kRestartsHeldNote = "[再起動停止: クラッシュの繰り返し]";
 
 // Tabs, in order.
 inline constexpr const char* kTabConnect = "接続状況";

@@ -197,10 +197,17 @@ void CAvmoniDlg::onStatus(const QString& status) {
     if (titlePrefix_.isEmpty())
         titlePrefix_ = windowTitle();
     statusText_ = status;
-    setWindowTitle(titlePrefix_ + QStringLiteral("  ") + statusText_);
+    // The status keeps its form; a crash loop that stopped the restarts is said after it in
+    // the caption and first in the tray's tip, where the length limit cannot cut it off.
+    ServerSupervision* supervision = app_.supervision();
+    const QString held = supervision && supervision->restartsHeld()
+                             ? text(avmoni_ui::kRestartsHeldNote)
+                             : QString();
+    setWindowTitle(titlePrefix_ + QStringLiteral("  ") + statusText_ +
+                   (held.isEmpty() ? QString() : QStringLiteral("  ") + held));
     // The tray cannot tell when the pointer rests on it, so its tip follows every tick.
     if (tray_->isVisible())
-        setTrayTip(statusText_);
+        setTrayTip(held.isEmpty() ? statusText_ : held + QStringLiteral("\n") + statusText_);
 }
 
 void CAvmoniDlg::onUserEvent(const EventRow& row) {

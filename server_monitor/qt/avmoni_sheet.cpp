@@ -5,6 +5,7 @@
 #include "server_monitor/qt/glimit_page.h"
 #include "server_monitor/qt/ipfilter_page.h"
 #include "server_monitor/qt/schedule_page.h"
+#include "server_monitor/qt/server_host_page.h"
 
 namespace av {
 
@@ -29,11 +30,13 @@ CAvmoniSheet::CAvmoniSheet(const avmoni::SheetValues& values,
             [this] { filled_.packFile = packlist_->packFile().toStdString(); });
     ipfilter_ = new CIpfilterPage(values.denyList);
     glimit_ = new CGlimitPage(values.glimit);
+    serverHost_ = new CServerHostPage(values.serverHost);
     AddPage(bootconf_, text("起動設定"));
     AddPage(schedule_, text("スケジュール"));
     AddPage(packlist_, text("機体パックリスト"));
     AddPage(ipfilter_, text("拒否リスト"));
     AddPage(glimit_, text("G リミッター"));
+    AddPage(serverHost_, text("監視の詳細"));
 }
 
 avmoni::SheetValues CAvmoniSheet::Values() const {
@@ -42,6 +45,7 @@ avmoni::SheetValues CAvmoniSheet::Values() const {
     values.schedule = schedule_->Values();
     values.denyList = ipfilter_->Entries();
     values.glimit = glimit_->Values();
+    values.serverHost = serverHost_->Values();
     return values;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Avmoni's settings sheet "設定": the pages "起動設定", "スケジュール", "機体パックリスト",
-// "拒否リスト" and "G リミッター", filled from a copy of the settings in force. Nothing changes
+// "拒否リスト", "G リミッター" and "監視の詳細", filled from a copy of the settings in force. Nothing changes
 // while it is open; after OK, Values() holds what the pages hold, for the application to apply
 // (CAvmoniApp::applySheet). Cancel leaves everything as it was.
 //
@@ -20,11 +20,13 @@ class CGlimitPage;
 class CIpfilterPage;
 class CPacklistPage;
 class CSchedulePage;
+class CServerHostPage;
 
 class CAvmoniSheet : public CPropertySheet {
     Q_OBJECT
 public:
-    enum PageIndex { kBootconfPage, kSchedulePage, kPacklistPage, kIpfilterPage, kGlimitPage };
+    enum PageIndex { kBootconfPage, kSchedulePage, kPacklistPage, kIpfilterPage, kGlimitPage,
+                     kServerHostPage };
 
     // `interfaceAddresses`: the raw addresses of the interface table, in its order.
     CAvmoniSheet(const avmoni::SheetValues& values,
@@ -38,6 +40,7 @@ public:
     CPacklistPage& Packlist() const { return *packlist_; }
     CIpfilterPage& Ipfilter() const { return *ipfilter_; }
     CGlimitPage& Glimit() const { return *glimit_; }
+    CServerHostPage& ServerHost() const { return *serverHost_; }
 
 private:
     avmoni::SheetValues filled_;
@@ -46,6 +49,7 @@ private:
     CPacklistPage* packlist_ = nullptr;
     CIpfilterPage* ipfilter_ = nullptr;
     CGlimitPage* glimit_ = nullptr;
+    CServerHostPage* serverHost_ = nullptr;
 };
 
 } // namespace av

@@ -27,7 +27,7 @@ TEST(CaptureHealth, ReportsOnlyAMinuteInWhichAFigureGrew) {
 
 TEST(CaptureHealth, Lines) {
     const CaptureHealthReport report{{12, 3}, {2, 0}};
-    EXPECT_EQ(captureHealthConsoleLine(report), "HEALTH dropped=12 (+2) badsum=3 (+0)");
+    EXPECT_EQ(captureHealthConsoleLine(report), "HEALTH\tdropped=12 (+2)\tbadsum=3 (+0)");
     EXPECT_EQ(captureHealthLogLine(report),
               "Capture health: dropped by kernel 12 (+2), bad checksum 3 (+0)");
 }

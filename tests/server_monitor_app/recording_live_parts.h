@@ -26,6 +26,9 @@ struct PartSteps {
     bool refuseFilters = false;
     bool refuseFiles = false;
     bool refuseBanGravity = false;
+    // What the capture's kernel counters and the limiter's connection say.
+    std::optional<CaptureStats> captureStats;
+    bool limiterConnected = false;
 
     void add(std::string step) { steps.push_back(std::move(step)); }
 };
@@ -45,6 +48,7 @@ public:
         return steps_.captureResult;
     }
     void stop() override { steps_.add("capture stop"); }
+    std::optional<CaptureStats> stats() const override { return steps_.captureStats; }
 
 private:
     PartSteps& steps_;
@@ -125,6 +129,12 @@ public:
     void setVersion(std::uint32_t version) override {
         version_ = version;
         steps_.add("limiter version " + std::to_string(version));
+    }
+    bool sendChatLine(std::string_view text) override {
+        if (!steps_.limiterConnected)
+            return false;
+        steps_.add("limiter chat " + std::string(text));
+        return true;
     }
     GLimits limits() const override { return limits_; }
     std::uint32_t damageInterval() const override { return interval_; }
