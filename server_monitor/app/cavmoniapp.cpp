@@ -246,8 +246,7 @@ void CAvmoniApp::applySheet(const avmoni::SheetValues& values) {
     // 17: the server host's own section, which no other step reads or writes.
     serverHost_ = avmoni::boundedServerHostSettings(values.serverHost);
     applyServerHost();
-    Profile profile(options_.workingFolder / avmoni::kSettingsFileName);
-    if (!avmoni::saveServerHostSettings(profile, serverHost_))
+    if (!settingsWriter_->saveServerHost(serverHost_))
         errorLog_.write(kCannotSaveServerHost);
 }
 

@@ -15,6 +15,7 @@
 #include "server_monitor/core/avmoni_settings.h"
 #include "server_monitor/core/deny_list.h"
 #include "server_monitor/core/g_limits.h"
+#include "server_monitor/core/server_host_settings.h"
 #include "server_monitor/net/nftables_runner.h"
 
 #include <QByteArray>
@@ -66,7 +67,7 @@ public:
     virtual std::uint32_t version() const = 0;
 };
 
-// The two files the settings sheet's OK rewrites.
+// The files the settings sheet's OK rewrites.
 class SettingsWriter {
 public:
     virtual ~SettingsWriter() = default;
@@ -74,6 +75,8 @@ public:
     virtual bool saveDenyList(const DenyList& list) = 0;
     // [ProgramData] of "Avmoni.ini"; false when it could not be written.
     virtual bool saveProgramData(const avmoni::ProgramData& data) = 0;
+    // [ServerHost] of "Avmoni.ini"; false when it could not be written.
+    virtual bool saveServerHost(const avmoni::ServerHostSettings& settings) = 0;
 };
 
 class LiveParts {

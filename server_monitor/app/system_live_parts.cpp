@@ -72,6 +72,10 @@ public:
         Profile profile(settingsFile_);
         return avmoni::saveProgramData(profile, data);
     }
+    bool saveServerHost(const avmoni::ServerHostSettings& settings) override {
+        Profile profile(settingsFile_);
+        return avmoni::saveServerHostSettings(profile, settings);
+    }
 
 private:
     std::filesystem::path settingsFile_;

@@ -171,6 +171,13 @@ public:
         Profile profile(settingsFile_);
         return avmoni::saveProgramData(profile, data);
     }
+    // Written after the sixteen steps; not recorded as a step of its own.
+    bool saveServerHost(const avmoni::ServerHostSettings& settings) override {
+        if (steps_.refuseFiles)
+            return false;
+        Profile profile(settingsFile_);
+        return avmoni::saveServerHostSettings(profile, settings);
+    }
 
 private:
     PartSteps& steps_;

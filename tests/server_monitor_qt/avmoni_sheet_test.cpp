@@ -9,6 +9,7 @@
 #include "server_monitor/qt/glimit_page.h"
 #include "server_monitor/qt/ipfilter_page.h"
 #include "server_monitor/qt/schedule_page.h"
+#include "server_monitor/qt/server_host_page.h"
 #include "sheet/qt/interface_address_combo.h"
 #include "sheet/qt/ip_address_ctrl.h"
 #include "tests/common/temp_folder.h"
@@ -58,6 +59,8 @@ SheetValues filledValues() {
     v.denyList = {{"10.88.0.2", "255.255.255.255", "\x82\xA0"}, // a Shift-JIS user name
                   {"10.77.0.0", "255.255.0.0", "lan"}};
     v.glimit = {true, -3.5, 7.5, 500, 20080220};
+    v.serverHost.crashLoopRestarts = 4;
+    v.serverHost.countdownText = "restart in %t";
     return v;
 }
 
@@ -90,7 +93,7 @@ TEST_F(SettingsSheet, HasItsPagesInOrderAndOkWithoutAChangeGivesBackWhatItWasFil
     for (int i = 0; i < s.Tabs().count(); ++i)
         tabs.push_back(s.Tabs().tabText(i).toStdString());
     EXPECT_EQ(tabs, (std::vector<std::string>{"起動設定", "スケジュール", "機体パックリスト",
-                                              "拒否リスト", "G リミッター"}));
+                                              "拒否リスト", "G リミッター", "監視の詳細"}));
     visitAll();
     s.OkButton().click();
     EXPECT_EQ(s.result(), QDialog::Accepted);
@@ -437,6 +440,40 @@ TEST_F(SettingsSheet, GLimiterPageShowsTheLowerLimitWithoutItsSignAndEnablesWith
     EXPECT_EQ(v.lowerLimit, -2) << "negated again; the application makes it -3";
     EXPECT_EQ(v.upperLimit, 5);
     EXPECT_EQ(v.damageInterval, 0u);
+}
+
+TEST_F(SettingsSheet, ServerHostPageEnablesEachFieldWithItsBoxAndChecksTheCounts) {
+    CAvmoniSheet& s = open();
+    ASSERT_TRUE(s.SetActivePage(CAvmoniSheet::kServerHostPage));
+    CServerHostPage& page = s.ServerHost();
+    EXPECT_TRUE(page.BreakerBox().isChecked());
+    EXPECT_EQ(page.RestartsEdit().text().toStdString(), "4");
+    EXPECT_EQ(page.MinutesEdit().text().toStdString(), "10");
+    EXPECT_EQ(page.CountdownTextEdit().text().toStdString(), "restart in %t");
+    page.BreakerBox().click();
+    page.CountdownBox().click();
+    EXPECT_FALSE(page.RestartsEdit().isEnabled());
+    EXPECT_FALSE(page.MinutesEdit().isEnabled());
+    EXPECT_FALSE(page.CountdownTextEdit().isEnabled());
+    page.BreakerBox().click();
+    page.CountdownBox().click();
+
+    page.RestartsEdit().setText("0");
+    s.OkButton().click();
+    EXPECT_EQ(message(), "Please enter an integer between 1 and 100.");
+    EXPECT_EQ(s.focusWidget(), &page.RestartsEdit());
+
+    page.RestartsEdit().setText("3");
+    page.MinutesEdit().setText("2");
+    page.CountdownBox().click();
+    page.CountdownTextEdit().setText("あと%t");
+    s.OkButton().click();
+    EXPECT_EQ(s.result(), QDialog::Accepted);
+    const avmoni::ServerHostSettings v = s.Values().serverHost;
+    EXPECT_EQ(v.crashLoopRestarts, 3);
+    EXPECT_EQ(v.crashLoopMinutes, 2);
+    EXPECT_FALSE(v.restartCountdown);
+    EXPECT_EQ(v.countdownText, "あと%t");
 }
 
 } // namespace
