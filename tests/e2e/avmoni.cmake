@@ -3,8 +3,7 @@
 if(TARGET avsim AND TARGET Avmoni)
     av_add_test(NAME avmoni_e2e_tests
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/avmoni_e2e_test.cpp
-                ${PROJECT_SOURCE_DIR}/tests/server_monitor_app/child_process.cpp
-        LIBS av_test_hosts
+        LIBS av_test_hosts av_test_child
         LABELS netns
         TIMEOUT 180)
     target_compile_definitions(avmoni_e2e_tests PRIVATE

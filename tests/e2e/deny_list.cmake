@@ -2,8 +2,8 @@
 if(TARGET Avmoni AND TARGET avsim)
     av_add_test(NAME deny_list_e2e_tests
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/deny_list_e2e_test.cpp
-                ${PROJECT_SOURCE_DIR}/tests/server_monitor_app/child_process.cpp
         LIBS server_monitor_app server_monitor_net capture_pcap common_core av_test_hosts
+             av_test_child
         LABELS netns
         TIMEOUT 300)
     target_compile_definitions(deny_list_e2e_tests PRIVATE

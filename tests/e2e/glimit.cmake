@@ -3,8 +3,7 @@
 if(TARGET avsim AND TARGET Avmoni)
     av_add_test(NAME glimit_e2e_tests
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/glimit_e2e_test.cpp
-                ${PROJECT_SOURCE_DIR}/tests/server_monitor_app/child_process.cpp
-        LIBS avsim_lib
+        LIBS avsim_lib av_test_child
         LABELS e2e
         TIMEOUT 120)
     target_compile_definitions(glimit_e2e_tests PRIVATE AVMONI_BINARY="$<TARGET_FILE:Avmoni>")

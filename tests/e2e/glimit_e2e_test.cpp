@@ -4,8 +4,8 @@
 
 #include "tests/common/temp_folder.h"
 #include "tests/game_interface/avsim_support.h"
-#include "tests/server_monitor_app/child_process.h"
 #include "tests/server_monitor_glimit/damage_pace.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 

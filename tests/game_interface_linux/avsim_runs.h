@@ -4,7 +4,7 @@
 
 #include "game_interface/core/game_windows.h"
 
-#include "wait_until.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 

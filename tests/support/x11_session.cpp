@@ -1,7 +1,7 @@
-#include "x11_session.h"
+#include "tests/support/x11_session.h"
 
 #include "game_interface/linux/x11_windows.h"
-#include "wait_until.h"
+#include "tests/support/wait_until.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "tests/server_monitor_app/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <csignal>
 #include <fcntl.h>

@@ -9,8 +9,7 @@
 //   write_game_capture FILE [DATAGRAMS [CLIENTS]]      (defaults 1000000 and 24)
 
 #include "protocol/core/messages.h"
-
-#include <pcap/pcap.h>
+#include "tests/support/pcap_writer.h"
 
 #include <array>
 #include <cstdint>
@@ -58,16 +57,8 @@ struct Connection {
 
 class Writer {
 public:
-    Writer(const char* file, long long limit) : limit_(limit) {
-        dead_ = pcap_open_dead(DLT_EN10MB, 65535);
-        dumper_ = pcap_dump_open(dead_, file);
-    }
-    ~Writer() {
-        if (dumper_)
-            pcap_dump_close(dumper_);
-        pcap_close(dead_);
-    }
-    bool ok() const { return dumper_ != nullptr; }
+    Writer(const char* file, long long limit) : file_(file, DLT_EN10MB, 65535), limit_(limit) {}
+    bool ok() const { return file_.ok(); }
     long long written() const { return written_; }
     bool full() const { return written_ >= limit_; }
 
@@ -116,20 +107,15 @@ public:
         put16(tcp + 16, checksum(tcp, tcpLength, pseudo));
         seq += static_cast<std::uint32_t>(payload.size()) + ((flags & 0x03) ? 1 : 0);
 
-        pcap_pkthdr header{};
-        header.ts.tv_sec = static_cast<time_t>(micros / 1000000);
-        header.ts.tv_usec = static_cast<suseconds_t>(micros % 1000000);
-        header.caplen = header.len = static_cast<bpf_u_int32>(frame_.size());
-        pcap_dump(reinterpret_cast<unsigned char*>(dumper_), &header, frame_.data());
+        file_.add(frame_.data(), frame_.size(), micros / 1000000, micros % 1000000);
         ++written_;
     }
 
 private:
+    av::test::PcapWriter file_;
     long long limit_;
     long long written_ = 0;
     std::uint16_t ipId_ = 1;
-    pcap_t* dead_ = nullptr;
-    pcap_dumper_t* dumper_ = nullptr;
     Bytes frame_;
 };
 
