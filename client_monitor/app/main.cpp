@@ -1,6 +1,6 @@
 // Avclnt: the AVIORA client monitor.
-#include "capture/core/console_options.h"
 #include "client_monitor/app/avclnt_headless.h"
+#include "console/core/console_options.h"
 
 #include <cstdio>
 #include <string>
@@ -13,7 +13,7 @@ int main(int argc, char* argv[]) {
     const auto options = av::parseConsoleOptions(arguments, error);
     if (!options) {
         std::fprintf(stderr, "Avclnt: %s\n%s", error.c_str(), av::avclntUsage().c_str());
-        return av::kAvclntExitUsage;
+        return av::kExitUsage;
     }
     if (options->help) {
         std::fputs(av::avclntUsage().c_str(), stdout);
@@ -28,10 +28,10 @@ int main(int argc, char* argv[]) {
         if (!options->arguments.empty()) {
             std::fprintf(stderr, "Avclnt: --headless starts no game; unexpected argument %s\n",
                          options->arguments.front().c_str());
-            return av::kAvclntExitUsage;
+            return av::kExitUsage;
         }
         return av::runAvclntHeadless(argc, argv, *options);
     }
     std::fputs("Avclnt: this build has no window; run it with --headless\n", stderr);
-    return av::kAvclntExitUsage;
+    return av::kExitUsage;
 }

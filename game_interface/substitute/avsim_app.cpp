@@ -1,10 +1,10 @@
 #include "game_interface/substitute/avsim_app.h"
 
+#include "console/qt/console_stop_signals.h"
 #include "game_interface/substitute/bot_host.h"
 #include "game_interface/substitute/console_keys.h"
 #include "game_interface/substitute/game_keys.h"
 #include "game_interface/substitute/server_host.h"
-#include "game_interface/substitute/signal_pipe.h"
 #include "game_interface/substitute/x11_game_window.h"
 
 #include <QHostAddress>
@@ -79,9 +79,9 @@ bool AvsimApp::windowed() const {
 
 bool AvsimApp::start(std::string& error) {
     std::signal(SIGPIPE, SIG_IGN);
-    signals_ = std::make_unique<SignalPipe>(this);
-    signals_->install({SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2});
-    connect(signals_.get(), &SignalPipe::signalled, this, &AvsimApp::onSignal);
+    signals_ = std::make_unique<ConsoleStopSignals>(std::initializer_list<int>{SIGUSR1, SIGUSR2});
+    connect(signals_.get(), &ConsoleStopSignals::stopRequested, this, &AvsimApp::onSignal);
+    connect(signals_.get(), &ConsoleStopSignals::signalled, this, &AvsimApp::onSignal);
 
     const std::string buildText =
         o_.build ? std::string(gameBuild(*o_.build).executable) : std::string("avsim");

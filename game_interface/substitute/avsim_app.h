@@ -19,8 +19,8 @@ namespace av {
 
 class BotHost;
 class ConsoleKeys;
+class ConsoleStopSignals;
 class ServerHost;
-class SignalPipe;
 class X11GameWindow;
 
 class AvsimApp : public QObject {
@@ -50,7 +50,7 @@ private:
     SimLog& log_;
     std::string who_;
     QElapsedTimer clock_;
-    std::unique_ptr<SignalPipe> signals_;
+    std::unique_ptr<ConsoleStopSignals> signals_;
     std::unique_ptr<ServerHost> server_;
     std::unique_ptr<BotHost> bots_;
     std::unique_ptr<X11GameWindow> window_;

@@ -1,4 +1,4 @@
-#include "capture/pcap/console_stop_signals.h"
+#include "console/qt/console_stop_signals.h"
 
 #include <QSocketNotifier>
 
@@ -9,20 +9,28 @@
 
 #include <array>
 #include <cerrno>
+#include <vector>
 
 namespace av {
 
 namespace {
 
 // The handler may only write to a descriptor and set a flag; the event loop reads the other
-// end of the pair.
+// end of the pair. A handler can reach nothing but plain globals, so these are the exception
+// to "no globals".
 int gPair[2] = {-1, -1};
 volatile std::sig_atomic_t gRequested = 0;
 constexpr std::array<int, 3> kStopSignals{SIGINT, SIGTERM, SIGHUP};
+std::vector<int> gCaught;
 
-extern "C" void onConsoleStopSignal(int number) {
+bool isStopSignal(int number) {
+    return number == SIGINT || number == SIGTERM || number == SIGHUP;
+}
+
+extern "C" void onConsoleSignal(int number) {
     const int saved = errno;
-    gRequested = 1;
+    if (isStopSignal(number))
+        gRequested = 1;
     const unsigned char byte = static_cast<unsigned char>(number);
     [[maybe_unused]] const ssize_t n = ::write(gPair[1], &byte, 1);
     errno = saved;
@@ -33,13 +41,16 @@ void setHandler(void (*handler)(int)) {
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int number : kStopSignals)
+    for (int number : gCaught)
         sigaction(number, &action, nullptr);
 }
 
 } // namespace
 
-ConsoleStopSignals::ConsoleStopSignals(QObject* parent) : QObject(parent) {
+ConsoleStopSignals::ConsoleStopSignals(QObject* parent) : ConsoleStopSignals({}, parent) {}
+
+ConsoleStopSignals::ConsoleStopSignals(std::initializer_list<int> moreSignals, QObject* parent)
+    : QObject(parent) {
     if (gPair[0] != -1)
         return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, gPair) != 0) {
@@ -47,15 +58,18 @@ ConsoleStopSignals::ConsoleStopSignals(QObject* parent) : QObject(parent) {
         return;
     }
     gRequested = 0;
+    gCaught.assign(kStopSignals.begin(), kStopSignals.end());
+    gCaught.insert(gCaught.end(), moreSignals.begin(), moreSignals.end());
     notifier_ = new QSocketNotifier(gPair[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] { onReadable(); });
-    setHandler(onConsoleStopSignal);
+    setHandler(onConsoleSignal);
 }
 
 ConsoleStopSignals::~ConsoleStopSignals() {
     if (notifier_ == nullptr)
         return;
     setHandler(SIG_DFL);
+    gCaught.clear();
     delete notifier_;
     ::close(gPair[0]);
     ::close(gPair[1]);
@@ -68,8 +82,12 @@ bool ConsoleStopSignals::requested() {
 
 void ConsoleStopSignals::onReadable() {
     unsigned char byte = 0;
-    while (::read(gPair[0], &byte, 1) == 1)
-        emit stopRequested(byte);
+    while (::read(gPair[0], &byte, 1) == 1) {
+        if (isStopSignal(byte))
+            emit stopRequested(byte);
+        else
+            emit signalled(byte);
+    }
 }
 
 } // namespace av

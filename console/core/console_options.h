@@ -36,7 +36,4 @@ struct ConsoleOptions {
 std::optional<ConsoleOptions> parseConsoleOptions(std::span<const std::string_view> args,
                                                   std::string& error);
 
-// The option lines of the programs' --help text, one option per line, each ending in "\n".
-std::string_view consoleOptionsHelp();
-
 } // namespace av

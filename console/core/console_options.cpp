@@ -1,4 +1,4 @@
-#include "capture/core/console_options.h"
+#include "console/core/console_options.h"
 
 #include "capture/core/raw_address.h"
 
@@ -86,15 +86,6 @@ std::optional<ConsoleOptions> parseConsoleOptions(std::span<const std::string_vi
         }
     }
     return o;
-}
-
-std::string_view consoleOptionsHelp() {
-    return "  --headless           run without windows; print to standard output\n"
-           "  --replay FILE        read a pcap or pcapng capture instead of capturing\n"
-           "  --local-address A    a local IPv4 address (repeatable), instead of this host's\n"
-           "  --exit-after S       end after S seconds (in replay: of capture time)\n"
-           "  --help               show this help and exit\n"
-           "  --version            show the version and exit\n";
 }
 
 } // namespace av

@@ -24,10 +24,12 @@ public:
     std::int64_t micros() const { return micros_.load(); }
 
     // Whole seconds, rounded down (also before 1970).
-    std::int64_t nowSeconds() const override { return floorDivide(micros_.load(), 1'000'000); }
+    std::int64_t nowSeconds() const override {
+        return floorDivide(micros_.load(), kMicrosPerSecond);
+    }
     // The capture's milliseconds, wrapping as the live counter does.
     std::uint32_t milliseconds() const override {
-        return static_cast<std::uint32_t>(floorDivide(micros_.load(), 1000));
+        return static_cast<std::uint32_t>(floorDivide(micros_.load(), kMicrosPerMillisecond));
     }
 
 private:

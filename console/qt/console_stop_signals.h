@@ -1,9 +1,13 @@
 #pragma once
 // SIGINT, SIGTERM and SIGHUP for a console front end: turned into a Qt signal on the event
 // loop (so a live run leaves through its normal shut-down), and readable as a flag by a loop
-// that runs without the event loop (a replay).
+// that runs without the event loop (a replay). A program may ask for more signals besides
+// (avsim's USR1 and USR2); they arrive on the event loop the same way. The handler only writes
+// the signal's number to a self-pipe; everything else happens in ordinary code.
 
 #include <QObject>
+
+#include <initializer_list>
 
 class QSocketNotifier;
 
@@ -15,6 +19,7 @@ class ConsoleStopSignals : public QObject {
 public:
     // Only one object may exist at a time: it owns the process's handlers of those signals.
     explicit ConsoleStopSignals(QObject* parent = nullptr);
+    ConsoleStopSignals(std::initializer_list<int> moreSignals, QObject* parent = nullptr);
     ~ConsoleStopSignals() override;
 
     ConsoleStopSignals(const ConsoleStopSignals&) = delete;
@@ -27,6 +32,8 @@ public:
 
 signals:
     void stopRequested(int signalNumber);
+    // One of the signals asked for besides the stop signals.
+    void signalled(int signalNumber);
 
 private:
     void onReadable();

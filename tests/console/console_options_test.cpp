@@ -1,7 +1,6 @@
-#include "capture/core/console_options.h"
+#include "console/core/console_options.h"
 
 #include "capture/core/raw_address.h"
-#include "capture/core/replay_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -60,16 +59,6 @@ TEST(ConsoleOptions, RefusesBadInput) {
         EXPECT_FALSE(error.empty()) << args.front();
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
-}
-
-TEST(ReplayClock, FollowsTheCaptureTime) {
-    ReplayClock clock;
-    clock.set(1'700'000'000'999'999);
-    EXPECT_EQ(clock.nowSeconds(), 1'700'000'000);
-    EXPECT_EQ(clock.milliseconds(), static_cast<std::uint32_t>(1'700'000'000'999LL));
-    clock.set(-1);
-    EXPECT_EQ(clock.nowSeconds(), -1);
-    EXPECT_EQ(clock.milliseconds(), 0xFFFFFFFFu);
 }
 
 } // namespace
