@@ -1,15 +1,13 @@
 // The game folder that avsim lays out, read back by the readers the monitors use on a real
 // game installation.
 
-#include "game_interface/core/game_program.h"
-#include "game_interface/substitute/game_folder_maker.h"
-#include "tests/common/temp_folder.h"
+#include "avsim/game_folder_maker.h"
 
-#ifdef AV_HAVE_GAME_FILE_READERS
 #include "client_monitor/core/start_position_table.h"
+#include "game_interface/core/game_program.h"
 #include "packlist/core/packlist.h"
 #include "packlist/core/packlist_builder.h"
-#endif
+#include "tests/common/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +58,6 @@ TEST_F(GameFolderLayout, RemakingReplacesTheFiles) {
     ASSERT_TRUE(makeGameFolder(game(), exe_, error)) << error;
     EXPECT_EQ(readBytes(game() / "scenery" / "sce_main.lst").rfind("AIRBASE1 ", 0), 0u);
 }
-
-#ifdef AV_HAVE_GAME_FILE_READERS
 
 TEST_F(GameFolderLayout, TheAircraftCatalogueReadsAsTheFixtureSays) {
     const auto lists = ScanListFiles(game(), [](std::string_view) {});
@@ -121,8 +117,6 @@ TEST_F(GameFolderLayout, EveryFieldFindsItsStartPositions) {
     EXPECT_DOUBLE_EQ(table.entries()[0].z, -1500.0);
     EXPECT_DOUBLE_EQ(table.entries()[2].y, 3000.0);
 }
-
-#endif
 
 } // namespace
 } // namespace av::test

@@ -1,8 +1,8 @@
 // Whole runs of the stand-in game over loopback: a server and bot processes, checked from
 // both sides' logs.
 
+#include "tests/avsim/avsim_support.h"
 #include "tests/common/temp_folder.h"
-#include "tests/game_interface/avsim_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "game_interface/substitute/sim_server.h"
+#include "avsim/sim_server.h"
 
-#include "game_interface/substitute/frame_description.h"
-#include "game_interface/substitute/game_keys.h"
+#include "avsim/frame_description.h"
+#include "avsim/game_keys.h"
 #include "protocol/core/answers.h"
 #include "protocol/core/messages.h"
 

@@ -2,8 +2,8 @@
 // The stand-in server's sockets: a TCP listener, one stream reader per connection, and a
 // timer that drives the server's deadlines. Frames go to SimServer, which decides everything.
 
-#include "game_interface/substitute/sim_log.h"
-#include "game_interface/substitute/sim_server.h"
+#include "avsim/sim_log.h"
+#include "avsim/sim_server.h"
 #include "protocol/core/stream_frame_reader.h"
 
 #include <QElapsedTimer>

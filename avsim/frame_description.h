@@ -2,7 +2,7 @@
 // The log fields of one game frame: its type and size, then the fields of its layout, decoded
 // with the protocol's own readers. A field that the frame is too short to hold is left out.
 
-#include "game_interface/substitute/sim_log.h"
+#include "avsim/sim_log.h"
 #include "protocol/core/frame.h"
 
 #include <string>

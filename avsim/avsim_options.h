@@ -13,9 +13,9 @@
 // simcoresvr.exe) avsim behaves as that build; under any other name it opens no window and
 // reads no terminal unless --build says otherwise.
 
+#include "avsim/bot_script.h"
+#include "avsim/sim_server.h"
 #include "game_interface/core/game_program.h"
-#include "game_interface/substitute/bot_script.h"
-#include "game_interface/substitute/sim_server.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "game_interface/substitute/game_keys.h"
+#include "avsim/game_keys.h"
 
 #include "game_interface/core/game_program.h"
 

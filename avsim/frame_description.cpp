@@ -1,4 +1,4 @@
-#include "game_interface/substitute/frame_description.h"
+#include "avsim/frame_description.h"
 
 #include "protocol/core/messages.h"
 

@@ -1,14 +1,14 @@
 // The stand-in game's rules without sockets: the server over a recording transport, the
 // answers it waits for, and the bots' scripts.
 
-#include "game_interface/substitute/answer_tracker.h"
-#include "game_interface/substitute/bot_script.h"
-#include "game_interface/substitute/sim_server.h"
+#include "avsim/answer_tracker.h"
+#include "avsim/bot_script.h"
+#include "avsim/sim_server.h"
 #include "protocol/core/answers.h"
 #include "protocol/core/frame_walk.h"
 #include "protocol/core/messages.h"
+#include "tests/avsim/avsim_support.h"
 #include "tests/common/temp_folder.h"
-#include "tests/game_interface/avsim_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game_interface/substitute/sim_log.h"
+#include "avsim/sim_log.h"
 
 #include <cmath>
 #include <cstdio>

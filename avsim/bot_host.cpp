@@ -1,4 +1,4 @@
-#include "game_interface/substitute/bot_host.h"
+#include "avsim/bot_host.h"
 
 #include <QTcpSocket>
 

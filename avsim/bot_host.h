@@ -3,9 +3,9 @@
 // retries while the server is not up yet), a stream reader per connection, and one timer that
 // drives all bots. Tells its owner when every bot is done.
 
-#include "game_interface/substitute/bot_script.h"
-#include "game_interface/substitute/sim_bot.h"
-#include "game_interface/substitute/sim_log.h"
+#include "avsim/bot_script.h"
+#include "avsim/sim_bot.h"
+#include "avsim/sim_log.h"
 #include "protocol/core/stream_frame_reader.h"
 
 #include <QElapsedTimer>

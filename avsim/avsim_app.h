@@ -3,8 +3,8 @@
 // the build's window or terminal, signals, and the end of the run. The log gets a line for
 // every step.
 
-#include "game_interface/substitute/avsim_options.h"
-#include "game_interface/substitute/sim_log.h"
+#include "avsim/avsim_options.h"
+#include "avsim/sim_log.h"
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -5,9 +5,9 @@
 // echo checks, and the answers it waits for. Everything it receives and does goes to the log.
 // No sockets and no clock here: the owner hands in frames, closes and the time.
 
+#include "avsim/answer_tracker.h"
+#include "avsim/sim_log.h"
 #include "common/fixed_text.h"
-#include "game_interface/substitute/answer_tracker.h"
-#include "game_interface/substitute/sim_log.h"
 #include "protocol/core/frame.h"
 #include "protocol/core/frame_writer.h"
 

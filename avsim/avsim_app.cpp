@@ -1,11 +1,11 @@
-#include "game_interface/substitute/avsim_app.h"
+#include "avsim/avsim_app.h"
 
+#include "avsim/bot_host.h"
+#include "avsim/console_keys.h"
+#include "avsim/game_keys.h"
+#include "avsim/server_host.h"
+#include "avsim/x11_game_window.h"
 #include "console/qt/console_stop_signals.h"
-#include "game_interface/substitute/bot_host.h"
-#include "game_interface/substitute/console_keys.h"
-#include "game_interface/substitute/game_keys.h"
-#include "game_interface/substitute/server_host.h"
-#include "game_interface/substitute/x11_game_window.h"
 
 #include <QHostAddress>
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
-#include "game_interface/substitute/sim_bot.h"
+#include "avsim/sim_bot.h"
 
-#include "game_interface/substitute/frame_description.h"
+#include "avsim/frame_description.h"
 #include "protocol/core/answers.h"
 #include "protocol/core/messages.h"
 

@@ -1,7 +1,7 @@
-#include "game_interface/substitute/avsim_options.h"
+#include "avsim/avsim_options.h"
 
+#include "avsim/number_text.h"
 #include "common/case_insensitive_path.h"
-#include "game_interface/substitute/number_text.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game_interface/substitute/console_keys.h"
+#include "avsim/console_keys.h"
 
 #include <QSocketNotifier>
 

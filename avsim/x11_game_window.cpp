@@ -1,4 +1,4 @@
-#include "game_interface/substitute/x11_game_window.h"
+#include "avsim/x11_game_window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

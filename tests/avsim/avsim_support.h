@@ -2,7 +2,7 @@
 // Running avsim from tests: child processes with a bounded life, and the event lines of their
 // logs read back as fields.
 
-#include "game_interface/substitute/sim_log.h"
+#include "avsim/sim_log.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ extern char** environ;
 namespace av::test {
 
 inline std::filesystem::path avsimPath() {
-    return std::filesystem::path(AV_BINARY_DIR) / "game_interface" / "substitute" / "avsim";
+    return std::filesystem::path(AV_BINARY_DIR) / "avsim" / "avsim";
 }
 
 // One event line of an avsim log.

@@ -1,4 +1,4 @@
-#include "game_interface/substitute/answer_tracker.h"
+#include "avsim/answer_tracker.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "game_interface/substitute/bot_script.h"
+#include "avsim/bot_script.h"
 
+#include "avsim/number_text.h"
 #include "common/text_file.h"
-#include "game_interface/substitute/number_text.h"
 
 #include <algorithm>
 #include <array>

@@ -5,9 +5,9 @@
 // the connection, all at the times of its script. No sockets and no clock here: the owner
 // hands in the connection's events and the time, and sends what the bot writes.
 
+#include "avsim/bot_script.h"
+#include "avsim/sim_log.h"
 #include "common/fixed_text.h"
-#include "game_interface/substitute/bot_script.h"
-#include "game_interface/substitute/sim_log.h"
 #include "protocol/core/frame.h"
 #include "protocol/core/frame_writer.h"
 

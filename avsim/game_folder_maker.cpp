@@ -1,4 +1,4 @@
-#include "game_interface/substitute/game_folder_maker.h"
+#include "avsim/game_folder_maker.h"
 
 #include "game_interface/core/game_program.h"
 

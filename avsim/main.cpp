@@ -1,9 +1,9 @@
 // avsim, the stand-in game: see avsim_options.h for its command line.
 
-#include "game_interface/substitute/avsim_app.h"
-#include "game_interface/substitute/avsim_options.h"
-#include "game_interface/substitute/game_folder_maker.h"
-#include "game_interface/substitute/sim_log.h"
+#include "avsim/avsim_app.h"
+#include "avsim/avsim_options.h"
+#include "avsim/game_folder_maker.h"
+#include "avsim/sim_log.h"
 
 #include <QCoreApplication>
 

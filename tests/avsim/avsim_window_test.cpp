@@ -3,8 +3,8 @@
 // closes on request and a menu that does not.
 
 #include "game_interface/core/game_program.h"
+#include "tests/avsim/avsim_support.h"
 #include "tests/common/temp_folder.h"
-#include "tests/game_interface/avsim_support.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

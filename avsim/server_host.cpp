@@ -1,4 +1,4 @@
-#include "game_interface/substitute/server_host.h"
+#include "avsim/server_host.h"
 
 #include <QTcpSocket>
 
