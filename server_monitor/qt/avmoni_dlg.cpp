@@ -53,7 +53,7 @@ CAvmoniDlg::CAvmoniDlg(CAvmoniApp& app, const Clock& clock, QWidget* parent)
 
     tabs_ = new QTabWidget(this);
     connectPage_ = new CConnectDlg(app_.table(), clock, profile_);
-    monitorPage_ = new CMonitorDlg(profile_);
+    monitorPage_ = new CMonitorDlg(app_.monitorLog(), profile_);
     chatPage_ = new CChatDlg(app_.workingFolder());
     const BanHost ban = [this](std::string_view address, std::string_view comment) {
         return app_.banHost(address, comment);
