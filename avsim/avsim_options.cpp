@@ -3,8 +3,8 @@
 #include "avsim/number_text.h"
 #include "common/case_insensitive_path.h"
 
-#include <charconv>
-#include <cmath>
+#include <array>
+#include <span>
 
 namespace av {
 
@@ -44,6 +44,247 @@ std::vector<std::string> splitForms(std::string_view text) {
     return forms;
 }
 
+// What the options say, before the bots are read and the mode is chosen.
+struct CommandLine {
+    AvsimOptions o;
+    bool server = false, client = false, help = false, makeFolder = false;
+    std::vector<std::string> clientWords; // "key=value" from a -client's --KEY VALUE
+    std::vector<std::string> botLines;
+    std::vector<std::string> botFiles;
+};
+
+using Values = std::span<const std::string>;
+
+// An option whose value is a whole number within lo..hi.
+struct NumberOption {
+    std::string_view name;
+    std::int64_t lo;
+    std::int64_t hi;
+    void (*set)(AvsimOptions& o, std::int64_t value);
+};
+
+constexpr std::array<NumberOption, 7> kNumberOptions{{
+    {kPortOption, 0, 65535,
+     [](AvsimOptions& o, std::int64_t v) { o.port = static_cast<std::uint16_t>(v); }},
+    {"--strength", 1, 0xFFFFFFFFll,
+     [](AvsimOptions& o, std::int64_t v) { o.server.strength = static_cast<std::uint32_t>(v); }},
+    {"--answer-timeout", 1, 600000,
+     [](AvsimOptions& o, std::int64_t v) {
+         o.server.answerTimeoutMs = static_cast<std::uint32_t>(v);
+     }},
+    {"--echo-interval", 0, 3600000,
+     [](AvsimOptions& o, std::int64_t v) {
+         o.server.echoIntervalMs = static_cast<std::uint32_t>(v);
+     }},
+    {"--max-connections", 1, 1024,
+     [](AvsimOptions& o, std::int64_t v) {
+         o.server.maxConnections = static_cast<std::size_t>(v);
+     }},
+    {"--popup-after", 0, 3600000,
+     [](AvsimOptions& o, std::int64_t v) { o.popupAfterMs = static_cast<int>(v); }},
+    {"--menu-after", 0, 3600000,
+     [](AvsimOptions& o, std::int64_t v) { o.menuAfterMs = static_cast<int>(v); }},
+}};
+
+// Every other option: how many values follow it, what is said when they are missing, and what
+// it does with them (false, with `error` set, for a bad value).
+struct Option {
+    std::string_view name;
+    std::size_t values;
+    bool (*apply)(CommandLine& c, Values values, std::string& error);
+    std::string_view missing = "needs a value";
+};
+
+bool setHelp(CommandLine& c, Values, std::string&) {
+    c.help = true;
+    return true;
+}
+
+const std::array<Option, 15> kOptions{{
+    {kServerOption, 1,
+     [](CommandLine& c, Values v, std::string&) {
+         c.o.handleName = v[0];
+         c.server = true;
+         return true;
+     }},
+    {kClientOption, 2,
+     [](CommandLine& c, Values v, std::string&) {
+         c.o.user = v[0];
+         c.o.host = v[1];
+         c.client = true;
+         return true;
+     },
+     "needs a user name and a host"},
+    {"--help", 0, setHelp},
+    {"-h", 0, setHelp},
+    {"--make-game-folder", 1,
+     [](CommandLine& c, Values v, std::string&) {
+         c.o.gameFolder = v[0];
+         c.makeFolder = true;
+         return true;
+     }},
+    {"--exe", 1,
+     [](CommandLine& c, Values v, std::string&) {
+         c.o.executable = v[0];
+         return true;
+     }},
+    {"--build", 1,
+     [](CommandLine& c, Values v, std::string& error) {
+         bool none = false;
+         c.o.build = buildFromWord(v[0], none);
+         if (c.o.build || none)
+             return true;
+         error = "--build: expected opengl, cpu, direct3d, console or none";
+         return false;
+     }},
+    {"--log", 1,
+     [](CommandLine& c, Values v, std::string&) {
+         c.o.logFile = v[0];
+         return true;
+     }},
+    {"--listen", 1,
+     [](CommandLine& c, Values v, std::string&) {
+         c.o.listenAddress = v[0];
+         return true;
+     }},
+    {"--field", 1,
+     [](CommandLine& c, Values v, std::string&) {
+         c.o.server.fieldName = v[0];
+         return true;
+     }},
+    {"--fuel-forms", 1,
+     [](CommandLine& c, Values v, std::string&) {
+         c.o.server.fuelForms = splitForms(v[0]);
+         return true;
+     }},
+    {"--exit-after", 1,
+     [](CommandLine& c, Values v, std::string& error) {
+         c.o.exitAfterSeconds = parseSeconds(v[0]);
+         if (c.o.exitAfterSeconds)
+             return true;
+         error = "--exit-after: expected seconds above 0, got '" + v[0] + "'";
+         return false;
+     }},
+    {"--no-window", 0,
+     [](CommandLine& c, Values, std::string&) {
+         c.o.clientWithoutWindow = true;
+         return true;
+     }},
+    {"--bot", 1,
+     [](CommandLine& c, Values v, std::string&) {
+         c.botLines.push_back(v[0]);
+         return true;
+     }},
+    {"--bot-file", 1,
+     [](CommandLine& c, Values v, std::string&) {
+         c.botFiles.push_back(v[0]);
+         return true;
+     }},
+}};
+
+template <typename Table>
+const typename Table::value_type* find(const Table& table, std::string_view name) {
+    for (const auto& entry : table) {
+        if (entry.name == name)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// "--KEY" of a bot script key: a value for the -client's own aircraft. The keys that the
+// -client line itself gives are not taken this way.
+bool isClientBotOption(std::string_view arg) {
+    if (arg.size() <= 2 || !arg.starts_with("--"))
+        return false;
+    const std::string_view key = arg.substr(2);
+    return isBotKey(key) && key != "user" && key != "host" && key != "port";
+}
+
+// Adds the bots of `script`, one or `count` of them.
+void addBots(AvsimOptions& o, const BotScript& script) {
+    for (auto& b : expandCount(script))
+        o.bots.push_back(std::move(b));
+}
+
+// The -client's own aircraft first, then those of --bot and --bot-file.
+bool readBots(CommandLine& c, std::string& error) {
+    AvsimOptions& o = c.o;
+    BotScript defaults;
+    defaults.port = o.port;
+    if (c.client) {
+        defaults.host = o.host;
+        BotScript own = defaults;
+        own.user = o.user;
+        const auto bot = parseBotWords(c.clientWords, own, error);
+        if (!bot)
+            return false;
+        if (!c.clientWords.empty())
+            o.clientWithoutWindow = true;
+        addBots(o, *bot);
+    }
+    for (const auto& line : c.botLines) {
+        const auto bot = parseBotLine(line, defaults, error);
+        if (!bot) {
+            error = "--bot: " + error;
+            return false;
+        }
+        addBots(o, *bot);
+    }
+    for (const auto& file : c.botFiles) {
+        const auto bots = parseBotFile(file, defaults, error);
+        if (!bots)
+            return false;
+        for (const auto& bot : *bots)
+            addBots(o, bot);
+    }
+    // Bots of one process spread out instead of flying one circle.
+    for (std::size_t k = 0; k < o.bots.size(); ++k) {
+        if (o.bots[k].index == 0)
+            o.bots[k].index = static_cast<int>(k);
+    }
+    return true;
+}
+
+// What the options ask for, once all are read.
+std::optional<AvsimOptions> finish(CommandLine& c, std::string& error) {
+    if (c.help) {
+        c.o.mode = AvsimMode::Help;
+        return std::move(c.o);
+    }
+    if (c.makeFolder) {
+        c.o.mode = AvsimMode::MakeGameFolder;
+        return std::move(c.o);
+    }
+    if (c.server && c.client) {
+        error = "-server and -client exclude each other";
+        return std::nullopt;
+    }
+    if (!c.clientWords.empty() && !c.client) {
+        error = "bot options such as '" +
+                c.clientWords.front().substr(0, c.clientWords.front().find('=')) +
+                "' belong to a -client line (or go into --bot)";
+        return std::nullopt;
+    }
+    if (!readBots(c, error))
+        return std::nullopt;
+
+    if (c.server) {
+        c.o.mode = AvsimMode::Server;
+        if (!c.o.bots.empty()) {
+            error = "a server runs no bots; start them with a second avsim";
+            return std::nullopt;
+        }
+    } else if (c.client) {
+        c.o.mode = AvsimMode::Client;
+    } else if (!c.o.bots.empty()) {
+        c.o.mode = AvsimMode::Bots;
+    } else {
+        error = "nothing to do: give -server, -client, --bot, --bot-file or --make-game-folder";
+        return std::nullopt;
+    }
+    return std::move(c.o);
+}
+
 } // namespace
 
 std::optional<ExeType> buildFromProgramName(std::string_view programPath) {
@@ -59,227 +300,46 @@ std::optional<ExeType> buildFromProgramName(std::string_view programPath) {
 
 std::optional<AvsimOptions> parseAvsimOptions(const std::vector<std::string>& args,
                                               std::string_view programPath, std::string& error) {
-    AvsimOptions o;
-    o.build = buildFromProgramName(programPath);
-    bool server = false, client = false, help = false, makeFolder = false;
-    std::vector<std::string> clientWords;
-    std::vector<std::string> botLines;
-    std::vector<std::string> botFiles;
-
-    std::size_t i = 0;
-    const auto value = [&](std::string_view option) -> std::optional<std::string> {
-        if (i + 1 >= args.size()) {
-            error = std::string(option) + " needs a value";
-            return std::nullopt;
-        }
-        return args[++i];
-    };
-    const auto intValue = [&](std::string_view option, std::int64_t lo,
-                              std::int64_t hi) -> std::optional<std::int64_t> {
-        const auto v = value(option);
-        if (!v)
-            return std::nullopt;
-        const auto n = parseInt(*v, lo, hi);
-        if (!n)
-            error = std::string(option) + ": expected a number from " + std::to_string(lo) +
-                    " to " + std::to_string(hi) + ", got '" + *v + "'";
-        return n;
-    };
-
-    for (; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == kServerOption) {
-            const auto name = value(a);
-            if (!name)
-                return std::nullopt;
-            o.handleName = *name;
-            server = true;
-        } else if (a == kClientOption) {
-            if (i + 2 >= args.size()) {
-                error = "-client needs a user name and a host";
+    CommandLine c;
+    c.o.build = buildFromProgramName(programPath);
+    const Values all(args);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::string& a = all[i];
+        const Values rest = all.subspan(i + 1);
+        if (const NumberOption* option = find(kNumberOptions, a)) {
+            if (rest.empty()) {
+                error = a + " needs a value";
                 return std::nullopt;
             }
-            o.user = args[++i];
-            o.host = args[++i];
-            client = true;
-        } else if (a == kPortOption) {
-            const auto p = intValue(a, 0, 65535);
-            if (!p)
-                return std::nullopt;
-            o.port = static_cast<std::uint16_t>(*p);
-        } else if (a == "--help" || a == "-h") {
-            help = true;
-        } else if (a == "--make-game-folder") {
-            const auto v = value(a);
-            if (!v)
-                return std::nullopt;
-            o.gameFolder = *v;
-            makeFolder = true;
-        } else if (a == "--exe") {
-            const auto v = value(a);
-            if (!v)
-                return std::nullopt;
-            o.executable = *v;
-        } else if (a == "--build") {
-            const auto v = value(a);
-            if (!v)
-                return std::nullopt;
-            bool none = false;
-            o.build = buildFromWord(*v, none);
-            if (!o.build && !none) {
-                error = "--build: expected opengl, cpu, direct3d, console or none";
+            const auto v = parseInt(rest[0], option->lo, option->hi);
+            if (!v) {
+                error = a + ": expected a number from " + std::to_string(option->lo) + " to " +
+                        std::to_string(option->hi) + ", got '" + rest[0] + "'";
                 return std::nullopt;
             }
-        } else if (a == "--log") {
-            const auto v = value(a);
-            if (!v)
-                return std::nullopt;
-            o.logFile = *v;
-        } else if (a == "--listen") {
-            const auto v = value(a);
-            if (!v)
-                return std::nullopt;
-            o.listenAddress = *v;
-        } else if (a == "--field") {
-            const auto v = value(a);
-            if (!v)
-                return std::nullopt;
-            o.server.fieldName = *v;
-        } else if (a == "--strength") {
-            const auto v = intValue(a, 1, 0xFFFFFFFFll);
-            if (!v)
-                return std::nullopt;
-            o.server.strength = static_cast<std::uint32_t>(*v);
-        } else if (a == "--answer-timeout") {
-            const auto v = intValue(a, 1, 600000);
-            if (!v)
-                return std::nullopt;
-            o.server.answerTimeoutMs = static_cast<std::uint32_t>(*v);
-        } else if (a == "--echo-interval") {
-            const auto v = intValue(a, 0, 3600000);
-            if (!v)
-                return std::nullopt;
-            o.server.echoIntervalMs = static_cast<std::uint32_t>(*v);
-        } else if (a == "--fuel-forms") {
-            const auto v = value(a);
-            if (!v)
-                return std::nullopt;
-            o.server.fuelForms = splitForms(*v);
-        } else if (a == "--max-connections") {
-            const auto v = intValue(a, 1, 1024);
-            if (!v)
-                return std::nullopt;
-            o.server.maxConnections = static_cast<std::size_t>(*v);
-        } else if (a == "--popup-after" || a == "--menu-after") {
-            const auto v = intValue(a, 0, 3600000);
-            if (!v)
-                return std::nullopt;
-            (a == "--popup-after" ? o.popupAfterMs : o.menuAfterMs) = static_cast<int>(*v);
-        } else if (a == "--exit-after") {
-            const auto v = value(a);
-            if (!v)
-                return std::nullopt;
-            o.exitAfterSeconds = parseSeconds(*v);
-            if (!o.exitAfterSeconds) {
-                error = "--exit-after: expected seconds above 0, got '" + *v + "'";
+            option->set(c.o, *v);
+            ++i;
+        } else if (const Option* option = find(kOptions, a)) {
+            if (rest.size() < option->values) {
+                error = a + " " + std::string(option->missing);
                 return std::nullopt;
             }
-        } else if (a == "--no-window") {
-            o.clientWithoutWindow = true;
-        } else if (a == "--bot") {
-            const auto v = value(a);
-            if (!v)
+            if (!option->apply(c, rest.first(option->values), error))
                 return std::nullopt;
-            botLines.push_back(*v);
-        } else if (a == "--bot-file") {
-            const auto v = value(a);
-            if (!v)
+            i += option->values;
+        } else if (isClientBotOption(a)) {
+            if (rest.empty()) {
+                error = a + " needs a value";
                 return std::nullopt;
-            botFiles.push_back(*v);
-        } else if (a.size() > 2 && a.compare(0, 2, "--") == 0 && isBotKey(a.substr(2)) &&
-                   a != "--user" && a != "--host" && a != "--port") {
-            const auto v = value(a);
-            if (!v)
-                return std::nullopt;
-            clientWords.push_back(a.substr(2) + "=" + *v);
+            }
+            c.clientWords.push_back(a.substr(2) + "=" + rest[0]);
+            ++i;
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
     }
-
-    if (help) {
-        o.mode = AvsimMode::Help;
-        return o;
-    }
-    if (makeFolder) {
-        o.mode = AvsimMode::MakeGameFolder;
-        return o;
-    }
-    if (server && client) {
-        error = "-server and -client exclude each other";
-        return std::nullopt;
-    }
-    if (!clientWords.empty() && !client) {
-        error = "bot options such as '" +
-                clientWords.front().substr(0, clientWords.front().find('=')) +
-                "' belong to a -client line (or go into --bot)";
-        return std::nullopt;
-    }
-
-    BotScript defaults;
-    defaults.port = o.port;
-    if (client) {
-        defaults.host = o.host;
-        BotScript own = defaults;
-        own.user = o.user;
-        auto bot = parseBotWords(clientWords, own, error);
-        if (!bot)
-            return std::nullopt;
-        if (!clientWords.empty())
-            o.clientWithoutWindow = true;
-        for (auto& b : expandCount(*bot))
-            o.bots.push_back(std::move(b));
-    }
-    for (const auto& line : botLines) {
-        auto bot = parseBotLine(line, defaults, error);
-        if (!bot) {
-            error = "--bot: " + error;
-            return std::nullopt;
-        }
-        for (auto& b : expandCount(*bot))
-            o.bots.push_back(std::move(b));
-    }
-    for (const auto& file : botFiles) {
-        auto bots = parseBotFile(file, defaults, error);
-        if (!bots)
-            return std::nullopt;
-        for (const auto& bot : *bots) {
-            for (auto& b : expandCount(bot))
-                o.bots.push_back(std::move(b));
-        }
-    }
-    // Bots of one process spread out instead of flying one circle.
-    for (std::size_t k = 0; k < o.bots.size(); ++k) {
-        if (o.bots[k].index == 0)
-            o.bots[k].index = static_cast<int>(k);
-    }
-
-    if (server) {
-        o.mode = AvsimMode::Server;
-        if (!o.bots.empty()) {
-            error = "a server runs no bots; start them with a second avsim";
-            return std::nullopt;
-        }
-    } else if (client) {
-        o.mode = AvsimMode::Client;
-    } else if (!o.bots.empty()) {
-        o.mode = AvsimMode::Bots;
-    } else {
-        error = "nothing to do: give -server, -client, --bot, --bot-file or --make-game-folder";
-        return std::nullopt;
-    }
-    return o;
+    return finish(c, error);
 }
 
 std::string avsimUsage() {

@@ -16,12 +16,6 @@ namespace {
 constexpr double kMaxSeconds = 86400;
 constexpr std::size_t kMaxLineLength = 4096;
 
-constexpr std::array<std::string_view, 28> kKeys = {
-    "user",  "host",  "port",   "aircraft",  "start",   "iff",  "layout",
-    "rate",  "g",     "fuel",   "burn",      "flap",    "trim", "pos",
-    "join",  "leave", "drop",   "keepalive", "version", "mute", "quiet",
-    "count", "chat",  "lockon", "missile",   "damage",  "kill", "index"};
-
 // Words split at blanks outside quotes; the quotes themselves are dropped.
 std::vector<std::string> splitWords(std::string_view line) {
     std::vector<std::string> words;
@@ -161,133 +155,138 @@ bool parseAction(std::string_view key, std::string_view value, BotScript& s) {
     return true;
 }
 
-bool applyKey(std::string_view key, std::string_view value, BotScript& s) {
-    if (key == "user") {
-        s.user = std::string(value);
-        return !value.empty();
-    }
-    if (key == "host") {
-        s.host = std::string(value);
-        return !value.empty();
-    }
-    if (key == "aircraft") {
-        s.aircraft = std::string(value);
-        return true;
-    }
-    if (key == "start") {
-        s.start = std::string(value);
-        return true;
-    }
-    if (key == "port") {
-        const auto v = parseInt(value, 1, 65535);
-        s.port = v ? static_cast<std::uint16_t>(*v) : s.port;
-        return v.has_value();
-    }
-    if (key == "iff") {
-        const auto v = parseInt(value, 0, 0xFFFFFFFFll);
-        s.iff = v ? static_cast<std::uint32_t>(*v) : s.iff;
-        return v.has_value();
-    }
-    if (key == "layout") {
-        const auto v = parseInt(value, 0, 65535);
-        s.layout = v ? static_cast<std::uint16_t>(*v) : s.layout;
-        return v.has_value();
-    }
-    if (key == "rate") {
-        const auto v = parseReal(value);
-        if (!v || *v < 0.1 || *v > 100)
+// Sets `field` to a whole number within lo..hi; false, leaving it alone, for anything else.
+template <typename T>
+bool setInt(std::string_view value, std::int64_t lo, std::int64_t hi, T& field) {
+    const auto v = parseInt(value, lo, hi);
+    if (v)
+        field = static_cast<T>(*v);
+    return v.has_value();
+}
+
+// A time in seconds after the connection.
+bool setTime(std::string_view value, double& field) {
+    const auto t = parseTime(value);
+    if (t)
+        field = *t;
+    return t.has_value();
+}
+
+bool setOptionalTime(std::string_view value, std::optional<double>& field) {
+    const auto t = parseTime(value);
+    if (t)
+        field = *t;
+    return t.has_value();
+}
+
+bool setAmount(std::string_view value, double& field) {
+    const auto v = parseReal(value);
+    if (!v || *v < 0 || *v > 1e7)
+        return false;
+    field = *v;
+    return true;
+}
+
+bool setCentre(std::string_view value, BotScript& s) {
+    double xyz[3];
+    std::string_view rest = value;
+    for (int i = 0; i < 3; ++i) {
+        const auto comma = rest.find(',');
+        if ((i < 2) == (comma == std::string_view::npos))
             return false;
-        s.rateHz = *v;
-        return true;
-    }
-    if (key == "g") {
-        auto steps = parseProfile(value);
-        if (!steps || steps->empty())
+        const auto v = parseReal(rest.substr(0, comma));
+        if (!v)
             return false;
-        s.g = std::move(*steps);
-        return true;
+        xyz[i] = *v;
+        if (comma != std::string_view::npos)
+            rest.remove_prefix(comma + 1);
     }
-    if (key == "fuel" || key == "burn") {
-        const auto v = parseReal(value);
-        if (!v || *v < 0 || *v > 1e7)
-            return false;
-        (key == "fuel" ? s.fuel : s.burnPerSecond) = *v;
-        return true;
+    std::copy(std::begin(xyz), std::end(xyz), std::begin(s.centre));
+    return true;
+}
+
+// The keys of a script and what each does with its value (false for a value it refuses).
+struct BotKey {
+    std::string_view name;
+    bool (*apply)(std::string_view value, BotScript& s);
+};
+
+constexpr std::array<BotKey, 28> kBotKeys{{
+    {"user",
+     [](std::string_view v, BotScript& s) {
+         s.user = std::string(v);
+         return !v.empty();
+     }},
+    {"host",
+     [](std::string_view v, BotScript& s) {
+         s.host = std::string(v);
+         return !v.empty();
+     }},
+    {"port", [](std::string_view v, BotScript& s) { return setInt(v, 1, 65535, s.port); }},
+    {"aircraft",
+     [](std::string_view v, BotScript& s) {
+         s.aircraft = std::string(v);
+         return true;
+     }},
+    {"start",
+     [](std::string_view v, BotScript& s) {
+         s.start = std::string(v);
+         return true;
+     }},
+    {"iff", [](std::string_view v, BotScript& s) { return setInt(v, 0, 0xFFFFFFFFll, s.iff); }},
+    {"layout", [](std::string_view v, BotScript& s) { return setInt(v, 0, 65535, s.layout); }},
+    {"rate",
+     [](std::string_view v, BotScript& s) {
+         const auto rate = parseReal(v);
+         if (!rate || *rate < 0.1 || *rate > 100)
+             return false;
+         s.rateHz = *rate;
+         return true;
+     }},
+    {"g",
+     [](std::string_view v, BotScript& s) {
+         auto steps = parseProfile(v);
+         if (!steps || steps->empty())
+             return false;
+         s.g = std::move(*steps);
+         return true;
+     }},
+    {"fuel", [](std::string_view v, BotScript& s) { return setAmount(v, s.fuel); }},
+    {"burn", [](std::string_view v, BotScript& s) { return setAmount(v, s.burnPerSecond); }},
+    {"flap", [](std::string_view v, BotScript& s) { return setInt(v, 0, 100, s.flapPercent); }},
+    {"trim", [](std::string_view v, BotScript& s) { return setInt(v, -128, 127, s.trim); }},
+    {"pos", setCentre},
+    {"join", [](std::string_view v, BotScript& s) { return setTime(v, s.joinAfter); }},
+    {"leave", [](std::string_view v, BotScript& s) { return setOptionalTime(v, s.leaveAfter); }},
+    {"drop", [](std::string_view v, BotScript& s) { return setOptionalTime(v, s.dropAfter); }},
+    {"keepalive", [](std::string_view v, BotScript& s) { return setTime(v, s.keepAliveSeconds); }},
+    {"version",
+     [](std::string_view v, BotScript& s) { return setInt(v, 0, 0xFFFFFFFFll, s.version); }},
+    {"mute", parseMute},
+    {"quiet", [](std::string_view v, BotScript& s) { return setInt(v, 0, 1, s.quiet); }},
+    {"count",
+     [](std::string_view v, BotScript& s) { return setInt(v, 1, BotScript::kMaxCount, s.count); }},
+    {"chat",
+     [](std::string_view v, BotScript& s) {
+         const auto timed = splitTimed(v);
+         if (!timed)
+             return false;
+         s.chats.push_back({timed->first, std::string(timed->second)});
+         return true;
+     }},
+    {"lockon", [](std::string_view v, BotScript& s) { return parseAction("lockon", v, s); }},
+    {"missile", [](std::string_view v, BotScript& s) { return parseAction("missile", v, s); }},
+    {"damage", [](std::string_view v, BotScript& s) { return parseAction("damage", v, s); }},
+    {"kill", [](std::string_view v, BotScript& s) { return parseAction("kill", v, s); }},
+    {"index", [](std::string_view v, BotScript& s) { return setInt(v, 0, 1000, s.index); }},
+}};
+
+const BotKey* findKey(std::string_view key) {
+    for (const BotKey& k : kBotKeys) {
+        if (k.name == key)
+            return &k;
     }
-    if (key == "flap") {
-        const auto v = parseInt(value, 0, 100);
-        s.flapPercent = v ? static_cast<int>(*v) : s.flapPercent;
-        return v.has_value();
-    }
-    if (key == "trim") {
-        const auto v = parseInt(value, -128, 127);
-        s.trim = v ? static_cast<int>(*v) : s.trim;
-        return v.has_value();
-    }
-    if (key == "pos") {
-        double xyz[3];
-        std::string_view rest = value;
-        for (int i = 0; i < 3; ++i) {
-            const auto comma = rest.find(',');
-            if ((i < 2) == (comma == std::string_view::npos))
-                return false;
-            const auto v = parseReal(rest.substr(0, comma));
-            if (!v)
-                return false;
-            xyz[i] = *v;
-            if (comma != std::string_view::npos)
-                rest.remove_prefix(comma + 1);
-        }
-        std::copy(std::begin(xyz), std::end(xyz), std::begin(s.centre));
-        return true;
-    }
-    if (key == "join" || key == "leave" || key == "drop") {
-        const auto t = parseTime(value);
-        if (!t)
-            return false;
-        if (key == "join")
-            s.joinAfter = *t;
-        else if (key == "leave")
-            s.leaveAfter = *t;
-        else
-            s.dropAfter = *t;
-        return true;
-    }
-    if (key == "keepalive") {
-        const auto t = parseTime(value);
-        s.keepAliveSeconds = t ? *t : s.keepAliveSeconds;
-        return t.has_value();
-    }
-    if (key == "version") {
-        const auto v = parseInt(value, 0, 0xFFFFFFFFll);
-        s.version = v ? static_cast<std::uint32_t>(*v) : s.version;
-        return v.has_value();
-    }
-    if (key == "mute")
-        return parseMute(value, s);
-    if (key == "quiet") {
-        const auto v = parseInt(value, 0, 1);
-        s.quiet = v && *v == 1;
-        return v.has_value();
-    }
-    if (key == "count") {
-        const auto v = parseInt(value, 1, BotScript::kMaxCount);
-        s.count = v ? static_cast<int>(*v) : s.count;
-        return v.has_value();
-    }
-    if (key == "index") {
-        const auto v = parseInt(value, 0, 1000);
-        s.index = v ? static_cast<int>(*v) : s.index;
-        return v.has_value();
-    }
-    if (key == "chat") {
-        const auto timed = splitTimed(value);
-        if (!timed)
-            return false;
-        s.chats.push_back({timed->first, std::string(timed->second)});
-        return true;
-    }
-    return parseAction(key, value, s);
+    return nullptr;
 }
 
 } // namespace
@@ -302,7 +301,7 @@ double BotScript::gAt(double seconds) const {
 }
 
 bool isBotKey(std::string_view key) {
-    return std::find(kKeys.begin(), kKeys.end(), key) != kKeys.end();
+    return findKey(key) != nullptr;
 }
 
 std::optional<BotScript> parseBotLine(std::string_view line, const BotScript& defaults,
@@ -321,11 +320,12 @@ std::optional<BotScript> parseBotWords(const std::vector<std::string>& words,
         }
         const std::string_view key(word.data(), eq);
         const std::string_view value = std::string_view(word).substr(eq + 1);
-        if (!isBotKey(key)) {
+        const BotKey* entry = findKey(key);
+        if (!entry) {
             error = "unknown bot key '" + std::string(key) + "'";
             return std::nullopt;
         }
-        if (!applyKey(key, value, s)) {
+        if (!entry->apply(value, s)) {
             error = "bad value for '" + std::string(key) + "': '" + std::string(value) + "'";
             return std::nullopt;
         }
