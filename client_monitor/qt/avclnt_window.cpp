@@ -1,6 +1,5 @@
 #include "client_monitor/app/avclnt_window.h"
 
-#include "capture/pcap/console_stop_signals.h"
 #include "client_monitor/app/avclnt_headless.h"
 #include "client_monitor/app/cavclntapp.h"
 #include "client_monitor/app/process_folders.h"
@@ -9,11 +8,11 @@
 #include "client_monitor/qt/wave_sound_player.h"
 #include "client_monitor/qt/window_event_relay.h"
 #include "common/clock.h"
+#include "console/qt/console_stop_signals.h"
+#include "console/qt/quit_after.h"
 
 #include <QApplication>
-#include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace av {
@@ -21,7 +20,7 @@ namespace av {
 int runAvclntWindow(int& argc, char** argv, const ConsoleOptions& options) {
     if (options.replayFile) {
         std::fputs("Avclnt: --replay runs without a window; add --headless\n", stderr);
-        return kAvclntExitUsage;
+        return kExitUsage;
     }
     QApplication qapp(argc, argv);
     // The window may hide in the tray, and message boxes come and go before it exists: the
@@ -44,18 +43,14 @@ int runAvclntWindow(int& argc, char** argv, const ConsoleOptions& options) {
         ConsoleStopSignals stopSignals;
         QObject::connect(&stopSignals, &ConsoleStopSignals::stopRequested, &frame,
                          &CMainFrame::Exit);
-        if (options.exitAfterMs) {
-            // Far beyond any real run, and within what a timer takes.
-            constexpr std::int64_t kMaxMs = 24LL * 24 * 3600 * 1000;
-            QTimer::singleShot(static_cast<int>(std::min(*options.exitAfterMs, kMaxMs)), &frame,
-                               &CMainFrame::Exit);
-        }
+        if (options.exitAfterMs)
+            quitAfter(*options.exitAfterMs, &frame, [&frame] { frame.Exit(); });
         frame.FinishStartUp();                            // 6 to 9
         frame.RequestCommandLineStart(options.arguments); // 10
         QApplication::exec();
     }
     app.saveOnExit();
-    return kAvclntExitOk;
+    return kExitOk;
 }
 
 } // namespace av

@@ -6,9 +6,9 @@
 #include "game_interface/linux/linux_game_windows.h"
 #include "tests/common/temp_folder.h"
 #include "tests/support/test_hosts.h"
+#include "tests/support/x11_session.h"
 
 #include "host_process.h"
-#include "x11_session.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "avsim_runs.h"
 #include "real_time_timers.h"
+#include "tests/support/x11_session.h"
 #include "x11_game_suite.h"
-#include "x11_session.h"
 
 #include <gtest/gtest.h>
 
