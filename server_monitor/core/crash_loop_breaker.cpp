@@ -32,8 +32,8 @@ void CrashLoopBreaker::reset() {
 }
 
 std::string crashLoopLine(int restarts, int minutes) {
-    return "Crash loop: server went down after " + std::to_string(restarts) +
-           " restarts within " + std::to_string(minutes) +
+    return "Crash loop: server went down after " + std::to_string(restarts) + " restarts within " +
+           std::to_string(minutes) +
            " minutes; not restarted until AV start or the next scheduled restart";
 }
 

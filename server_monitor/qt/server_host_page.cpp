@@ -24,7 +24,8 @@ CServerHostPage::CServerHostPage(const avmoni::ServerHostSettings& values, QWidg
     breaker_ = new QCheckBox(text("再起動の繰り返しを止める"), this);
     restarts_ = new QLineEdit(this);
     minutes_ = new QLineEdit(this);
-    countdown_ = new QCheckBox(text("定時の再起動をチャットで予告する (5分前, 1分前, 10秒前)"), this);
+    countdown_ =
+        new QCheckBox(text("定時の再起動をチャットで予告する (5分前, 1分前, 10秒前)"), this);
     text_ = new QLineEdit(this);
     AcceptDigitsOnly(*restarts_);
     AcceptDigitsOnly(*minutes_);
@@ -41,7 +42,8 @@ CServerHostPage::CServerHostPage(const avmoni::ServerHostSettings& values, QWidg
     breakerRow->addWidget(minutes_);
     breakerRow->addWidget(new QLabel(text("分間に"), this));
     breakerRow->addWidget(restarts_);
-    breakerRow->addWidget(new QLabel(text("回再起動したら，AV 起動か次の定時再起動まで待つ"), this));
+    breakerRow->addWidget(
+        new QLabel(text("回再起動したら，AV 起動か次の定時再起動まで待つ"), this));
     breakerRow->addStretch(1);
 
     auto* textRow = new QHBoxLayout;

@@ -12,13 +12,13 @@ TEST(CaptureHealth, ReportsOnlyAMinuteInWhichAFigureGrew) {
         std::optional<CaptureHealthReport> expected;
     };
     const std::vector<Step> steps{
-        {0, {5, 1}, std::nullopt},                           // the base
-        {30, {9, 1}, std::nullopt},                          // not a minute yet
-        {60, {9, 1}, CaptureHealthReport{{9, 1}, {4, 0}}},   // drops grew
-        {120, {9, 1}, std::nullopt},                         // a quiet minute
-        {180, {9, 4}, CaptureHealthReport{{9, 4}, {0, 3}}},  // checksums grew
-        {240, {0, 4}, std::nullopt},                         // a new capture counts from 0
-        {300, {2, 4}, CaptureHealthReport{{2, 4}, {2, 0}}},  // and grows from there
+        {0, {5, 1}, std::nullopt},                          // the base
+        {30, {9, 1}, std::nullopt},                         // not a minute yet
+        {60, {9, 1}, CaptureHealthReport{{9, 1}, {4, 0}}},  // drops grew
+        {120, {9, 1}, std::nullopt},                        // a quiet minute
+        {180, {9, 4}, CaptureHealthReport{{9, 4}, {0, 3}}}, // checksums grew
+        {240, {0, 4}, std::nullopt},                        // a new capture counts from 0
+        {300, {2, 4}, CaptureHealthReport{{2, 4}, {2, 0}}}, // and grows from there
     };
     CaptureHealth health;
     for (const Step& step : steps)

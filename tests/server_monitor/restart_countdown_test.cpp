@@ -87,12 +87,9 @@ TEST(CountdownMessage, FillsInTheTimeLeftAndNothingElse) {
         std::string expected;
     };
     const std::vector<Case> cases{
-        {"あと%tで再起動", 300, "あと5分で再起動"},
-        {"あと%tで再起動", 299, "あと5分で再起動"},
-        {"あと%tで再起動", 60, "あと1分で再起動"},
-        {"%t!", 10, "10秒!"},
-        {"%d %s %n 100%% %t", 60, "%d %s %n 100% 1分"},
-        {"trailing %", 10, "trailing %"},
+        {"あと%tで再起動", 300, "あと5分で再起動"},     {"あと%tで再起動", 299, "あと5分で再起動"},
+        {"あと%tで再起動", 60, "あと1分で再起動"},      {"%t!", 10, "10秒!"},
+        {"%d %s %n 100%% %t", 60, "%d %s %n 100% 1分"}, {"trailing %", 10, "trailing %"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(countdownMessage(c.pattern, c.left), c.expected) << c.pattern;

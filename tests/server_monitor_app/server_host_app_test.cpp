@@ -56,12 +56,16 @@ TEST(ServerHostApp, CountdownGoesToChatOnlyWithTheLimiterOnConnectedAndTheCountd
     };
     const std::string text = "[ServerHost]\r\nCountdownText=restart in %t\r\n";
     const std::vector<Case> cases{
-        {"on and connected", "[AvmoniDlg]\r\nGlimit=1\r\n" + text, true,
+        {"on and connected",
+         "[AvmoniDlg]\r\nGlimit=1\r\n" + text,
+         true,
          // 分 and 秒 in Shift-JIS
          {"restart in 5\x95\xAA", "restart in 10\x95\x62"}},
         {"limiter not connected", "[AvmoniDlg]\r\nGlimit=1\r\n" + text, false, {}},
         {"limiter off", "[AvmoniDlg]\r\nGlimit=0\r\n" + text, true, {}},
-        {"countdown off", "[AvmoniDlg]\r\nGlimit=1\r\n" + text + "RestartCountdown=0\r\n", true,
+        {"countdown off",
+         "[AvmoniDlg]\r\nGlimit=1\r\n" + text + "RestartCountdown=0\r\n",
+         true,
          {}},
     };
     for (const Case& c : cases) {
@@ -82,7 +86,8 @@ TEST(ServerHostApp, DefaultCountdownTextIsSentInTheGamesEncoding) {
     // "サーバー再起動まであと1分です" in Shift-JIS.
     EXPECT_EQ(run.chat(),
               std::vector<std::string>{"\x83\x54\x81\x5B\x83\x6F\x81\x5B\x8D\xC4\x8B\x4E\x93\xAE"
-                                       "\x82\xDC\x82\xC5\x82\xA0\x82\xC6" "1\x95\xAA\x82\xC5\x82\xB7"});
+                                       "\x82\xDC\x82\xC5\x82\xA0\x82\xC6"
+                                       "1\x95\xAA\x82\xC5\x82\xB7"});
 }
 
 TEST(ServerHostApp, CaptureHealthReportsAMinuteInWhichTheKernelDropped) {
