@@ -1,6 +1,8 @@
 #include "chat/qt/chat_dlg.h"
 
+#include "chat/core/chat_log.h"
 #include "chat/qt/open_log_folder.h"
+#include "common/game_text.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -17,16 +19,34 @@ namespace av {
 
 CChatDlg::CChatDlg(std::filesystem::path baseFolder, QWidget* parent)
     : QWidget(parent), baseFolder_(std::move(baseFolder)) {
-    box_ = new QPlainTextEdit(this);
-    box_->setReadOnly(true);
-    box_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    build();
     // A read-only box would take the window's grey; the page shows its chat on white.
     QPalette palette = box_->palette();
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::Text, Qt::black);
     box_->setPalette(palette);
+}
+
+CChatDlg::CChatDlg(std::filesystem::path baseFolder, const Clock& clock, bool logFolderReady,
+                   QWidget* owner)
+    : QWidget(owner, Qt::Window), baseFolder_(std::move(baseFolder)), clock_(&clock),
+      logFolderReady_(logFolderReady) {
+    build();
+    setWindowTitle(QString::fromUtf8(kWindowCaption));
+    box_->setMaximumBlockCount(kWindowLineLimit);
+    // The desktop's colour for read-only boxes: the face of the window, not the white of a box
+    // one types into.
+    QPalette palette = box_->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    box_->setPalette(palette);
+}
+
+void CChatDlg::build() {
+    box_ = new QPlainTextEdit(this);
+    box_->setReadOnly(true);
+    box_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(box_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { showPopupMenu(box_->viewport()->mapToGlobal(pos)); });
@@ -46,8 +66,9 @@ CChatDlg::CChatDlg(std::filesystem::path baseFolder, QWidget* parent)
 CChatDlg::~CChatDlg() = default;
 
 void CChatDlg::AddLine(const QString& text) {
-    // Length in UTF-16 units, the same measure as the limit.
-    if (box_->document()->characterCount() - 1 > kTextLimit - kTextLimitMargin)
+    // Length in UTF-16 units, the same measure as the limit. The window form keeps its lines
+    // (the oldest go past its line limit).
+    if (!IsWindowForm() && box_->document()->characterCount() - 1 > kTextLimit - kTextLimitMargin)
         box_->clear();
     // appendPlainText starts a new block, so only the first line has no break before it; the
     // text is taken as it is, with no markup.
@@ -58,6 +79,12 @@ void CChatDlg::AddLine(const QString& text) {
     box_->setTextCursor(end);
     box_->ensureCursorVisible();
     bar->setValue(bar->maximum());
+}
+
+void CChatDlg::AddGameLine(std::string_view line) {
+    AddLine(QString::fromStdString(gameText(line)));
+    if (IsWindowForm() && chatLog_ && logFolderReady_)
+        AppendChatLogLine(baseFolder_, *clock_, line);
 }
 
 QString CChatDlg::Text() const {

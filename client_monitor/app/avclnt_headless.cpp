@@ -7,6 +7,7 @@
 #include "client_monitor/app/avclnt_console.h"
 #include "client_monitor/app/avclnt_replay.h"
 #include "client_monitor/app/cavclntapp.h"
+#include "client_monitor/app/process_folders.h"
 #include "client_monitor/core/avclnt_keys.h"
 #include "listctrl/core/list_ex_core.h"
 
@@ -15,11 +16,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <system_error>
 
 namespace av {
 
@@ -28,17 +27,6 @@ namespace {
 void printError(const std::string& text) {
     std::fprintf(stderr, "Avclnt: %s\n", text.c_str());
     std::fflush(stderr);
-}
-
-std::filesystem::path workingFolder() {
-    std::error_code ec;
-    auto folder = std::filesystem::current_path(ec);
-    return ec ? std::filesystem::path(".") : folder;
-}
-
-std::string homeFolder() {
-    const char* home = std::getenv("HOME");
-    return home ? home : "";
 }
 
 // The sort a new window starts with: the one kept in the list layout by the last window
@@ -56,7 +44,7 @@ int savedSortState(const Profile& profile) {
 class HeadlessRun {
 public:
     HeadlessRun(const Clock& clock, const ConsoleOptions& options)
-        : console_(stdout), app_(workingFolder(), homeFolder(), clock, console_) {
+        : console_(stdout), app_(processWorkingFolder(), processHomeFolder(), clock, console_) {
         app_.setFixedLocalAddresses(options.localAddresses);
     }
 

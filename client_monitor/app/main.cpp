@@ -1,6 +1,7 @@
 // Avclnt: the AVIORA client monitor.
 #include "capture/core/console_options.h"
 #include "client_monitor/app/avclnt_headless.h"
+#include "client_monitor/app/avclnt_window.h"
 
 #include <cstdio>
 #include <string>
@@ -32,6 +33,5 @@ int main(int argc, char* argv[]) {
         }
         return av::runAvclntHeadless(argc, argv, *options);
     }
-    std::fputs("Avclnt: this build has no window; run it with --headless\n", stderr);
-    return av::kAvclntExitUsage;
+    return av::runAvclntWindow(argc, argv, *options);
 }

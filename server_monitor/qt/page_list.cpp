@@ -2,17 +2,7 @@
 
 #include "listctrl/qt/list_ctrl_ex.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace av {
-
-int fontScaledColumnWidth(const QFontMetrics& metrics, int width) {
-    const double scale = std::clamp(metrics.horizontalAdvance(QStringLiteral("00:00:00")) /
-                                        static_cast<double>(kDesignTimeTextWidth),
-                                    1.0, 3.0);
-    return static_cast<int>(std::lround(width * scale));
-}
 
 void setUpPageList(CListCtrlEx& list, std::span<const std::string_view> headings,
                    const std::function<PageColumn(int)>& columnAt, int fixedColumn) {

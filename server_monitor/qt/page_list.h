@@ -1,16 +1,11 @@
 #pragma once
 // The lists of the main window's pages, set up alike: full-row selection, header drag and drop
 // and label tips, every column hideable but the one that names a row, widths scaled to the
-// list's font.
-//
-// The widths are given in pixels of the small font the pages were laid out for, in which the
-// time text "00:00:00" is 44 pixels wide, just what the 50-pixel time column holds. Desktop
-// fonts here are usually wider; a width grows in proportion to the list's font so the texts
-// fit as intended. It never shrinks, and a saved layout keeps the user's own widths.
+// list's font (listctrl/qt/font_scaled_width.h).
 
 #include "listctrl/core/list_column.h"
+#include "listctrl/qt/font_scaled_width.h"
 
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QString>
 
@@ -21,10 +16,6 @@
 namespace av {
 
 class CListCtrlEx;
-
-inline constexpr int kDesignTimeTextWidth = 44;
-
-int fontScaledColumnWidth(const QFontMetrics& metrics, int width);
 
 struct PageColumn {
     ColumnAlign align;

@@ -1,11 +1,14 @@
 #include "chat/qt/chat_dlg.h"
 
+#include "common/clock.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -59,6 +62,24 @@ TEST(ChatPage, RightClickMenuOpensTheLogDirectory) {
     ASSERT_EQ(actions.size(), 1);
     EXPECT_EQ(actions[0]->text().toStdString(), "Open log directory");
     EXPECT_EQ(page.TextBox()->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+TEST(ChatWindow, KeepsItsLinesPastThePageLimitAndDropsOnlyTheOldest) {
+    QWidget owner;
+    ManualClock clock;
+    CChatDlg window(".", clock, false, &owner);
+    EXPECT_TRUE(window.isWindow());
+    EXPECT_EQ(window.windowTitle().toStdString(), "チャットログ");
+    EXPECT_NE(window.TextBox()->palette().color(QPalette::Base), QColor(Qt::white));
+    const QString line(99, QChar('x'));
+    for (int i = 0; i < CChatDlg::kWindowLineLimit; ++i)
+        window.AddLine(i == 0 ? QStringLiteral("first") : line);
+    EXPECT_GT(window.Text().size(), CChatDlg::kTextLimit); // never emptied
+    EXPECT_TRUE(window.Text().startsWith("first\n"));
+    window.AddLine("(bob)last");
+    EXPECT_FALSE(window.Text().startsWith("first"));
+    EXPECT_TRUE(window.Text().endsWith("\n(bob)last"));
+    EXPECT_EQ(window.TextBox()->document()->blockCount(), CChatDlg::kWindowLineLimit);
 }
 
 } // namespace

@@ -1,0 +1,178 @@
+#include "client_monitor/qt/avclnt_view.h"
+
+#include "client_monitor/core/avclnt_keys.h"
+#include "client_monitor/core/player_list.h"
+#include "client_monitor/qt/avclnt_commands.h"
+#include "common/clock.h"
+#include "common/game_text.h"
+#include "common/profile.h"
+#include "listctrl/qt/font_scaled_width.h"
+
+#include <QItemSelectionModel>
+
+#include <algorithm>
+
+namespace av {
+
+namespace {
+
+ColumnAlign toColumnAlign(PlayerColumnAlign align) {
+    switch (align) {
+    case PlayerColumnAlign::Center:
+        return ColumnAlign::Center;
+    case PlayerColumnAlign::Right:
+        return ColumnAlign::Right;
+    case PlayerColumnAlign::Left:
+        break;
+    }
+    return ColumnAlign::Left;
+}
+
+QString display(std::string_view gameBytes) {
+    return QString::fromStdString(gameText(gameBytes));
+}
+
+bool* settingOf(avclnt::PlayerListSettings& s, int command) {
+    switch (command) {
+    case avclnt_ui::kCmdDisplaySelf:
+        return &s.displaySelf;
+    case avclnt_ui::kCmdSortIcon:
+        return &s.sortIcon;
+    case avclnt_ui::kCmdLoginSound:
+        return &s.sound;
+    case avclnt_ui::kCmdShowMaxGravity:
+        return &s.showMaxGravity;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+CAvclntView::CAvclntView(ConnectionViews& views, ViewId id, Profile& profile, const Clock& clock,
+                         QWidget* parent)
+    : CListViewEx(parent), views_(views), id_(id), profile_(profile), clock_(clock) {
+    connect(&timer_, &QTimer::timeout, this, &CAvclntView::Refresh);
+    connect(this, &CListCtrlEx::columnClicked, this, &CAvclntView::onColumnClicked);
+}
+
+CAvclntView::~CAvclntView() {
+    timer_.stop();
+    // The last view to go decides the layout the next one starts with.
+    SaveState(profile_, avclnt::dialog_data::kSection, avclnt::dialog_data::kListCtrl);
+}
+
+ConnectionView* CAvclntView::View() const {
+    return views_.find(id_);
+}
+
+void CAvclntView::OnInitialUpdate() {
+    CListViewEx::OnInitialUpdate();
+    ConnectionView* view = View();
+    if (!view)
+        return; // closed before it was ever shown
+
+    SetExtendedStyle(CListExCore::kFullRowSelect | CListExCore::kHeaderDragDrop |
+                     CListExCore::kLabelTip);
+    SetShowSelectionAlways(true);
+    const QFontMetrics metrics(font());
+    for (int k = 0; k < kPlayerColumnCount; ++k) {
+        const PlayerColumnSpec& c = kPlayerColumns[static_cast<std::size_t>(k)];
+        InsertColumn(k, QString::fromUtf8(c.header.data(), static_cast<qsizetype>(c.header.size())),
+                     toColumnAlign(c.align), fontScaledColumnWidth(metrics, c.width));
+        SetColumnHideable(k, true); // refused for the first column, which always shows
+    }
+    SetSortIcon(view->settings().sortIcon);
+    SetSortColumnTint(true);
+    RestoreState(profile_, avclnt::dialog_data::kSection, avclnt::dialog_data::kListCtrl);
+    view->applySavedSortState(GetSortState());
+    // Without a saved sort the rows go by the first column ascending; the header says so too,
+    // so that its arrow and the first click agree with the rows.
+    SetSortState(view->savedSortState());
+
+    timer_.start(std::max(view->settings().redrawInterval, kMinRefreshMs));
+}
+
+void CAvclntView::Refresh() {
+    ConnectionView* view = View();
+    if (!view)
+        return;
+    view->rememberSelection(selectedSlots());
+    view->refresh(clock_.nowSeconds());
+    showRows(*view);
+}
+
+void CAvclntView::Detach() {
+    timer_.stop();
+}
+
+void CAvclntView::onColumnClicked(int column) {
+    ConnectionView* view = View();
+    if (!view)
+        return;
+    view->rememberSelection(selectedSlots());
+    view->columnClick(column, clock_.nowSeconds());
+    showRows(*view);
+}
+
+std::uint32_t CAvclntView::selectedSlots() const {
+    std::uint32_t mask = 0;
+    for (int row : GetSelectedItems()) {
+        const std::intptr_t slot = GetItemData(row);
+        if (slot >= 0 && slot < AircraftTable::kSlots)
+            mask |= 1u << (slot % 32);
+    }
+    return mask;
+}
+
+void CAvclntView::showRows(const ConnectionView& view) {
+    const auto rows = view.rows();
+    const int count = static_cast<int>(rows.size());
+    setUpdatesEnabled(false);
+    // Rows come and go at the end only.
+    while (GetItemCount() < count)
+        InsertItem(GetItemCount(), QString());
+    while (GetItemCount() > count)
+        DeleteItem(GetItemCount() - 1);
+
+    QItemSelectionModel* selection = selectionModel();
+    selection->clearCurrentIndex();
+    for (int r = 0; r < count; ++r) {
+        const PlayerRow& row = rows[static_cast<std::size_t>(r)];
+        for (int c = 0; c < kPlayerColumnCount; ++c)
+            SetItemText(r, c, display(row.cells[static_cast<std::size_t>(c)].view()));
+        SetItemData(r, row.slot);
+        SetItemTextColor(r, row.own ? OwnRowColour() : QColor());
+        SetItemSelected(r, row.selected);
+        if (row.selected)
+            SetFocusedItem(r);
+    }
+    setUpdatesEnabled(true);
+}
+
+bool CAvclntView::IsViewCommand(int command) {
+    avclnt::PlayerListSettings probe;
+    return settingOf(probe, command) != nullptr;
+}
+
+bool CAvclntView::IsChecked(int command) const {
+    ConnectionView* view = View();
+    if (!view)
+        return false;
+    const bool* value = settingOf(view->settings(), command);
+    return value && *value;
+}
+
+void CAvclntView::Toggle(int command) {
+    ConnectionView* view = View();
+    if (!view)
+        return;
+    bool* value = settingOf(view->settings(), command);
+    if (!value)
+        return;
+    *value = !*value;
+    if (command == avclnt_ui::kCmdSortIcon)
+        SetSortIcon(*value);
+}
+
+} // namespace av

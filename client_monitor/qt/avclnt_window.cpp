@@ -1,0 +1,59 @@
+#include "client_monitor/app/avclnt_window.h"
+
+#include "capture/pcap/console_stop_signals.h"
+#include "client_monitor/app/avclnt_headless.h"
+#include "client_monitor/app/cavclntapp.h"
+#include "client_monitor/app/process_folders.h"
+#include "client_monitor/qt/main_frame.h"
+#include "client_monitor/qt/wave_sound_player.h"
+#include "client_monitor/qt/window_event_relay.h"
+#include "common/clock.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace av {
+
+int runAvclntWindow(int& argc, char** argv, const ConsoleOptions& options) {
+    if (options.replayFile) {
+        std::fputs("Avclnt: --replay runs without a window; add --headless\n", stderr);
+        return kAvclntExitUsage;
+    }
+    QApplication qapp(argc, argv);
+    // The window may hide in the tray, and message boxes come and go before it exists: the
+    // program ends when the main window is closed, not with its last window.
+    qapp.setQuitOnLastWindowClosed(false);
+
+    SystemClock clock;
+    WindowEventRelay relay;
+    CAvclntApp app(processWorkingFolder(), processHomeFolder(), clock, relay);
+    app.setFixedLocalAddresses(options.localAddresses);
+    WaveSoundPlayer sounds(app.workingFolder(), clock);
+
+    app.loadSettings();      // 1
+    app.loadPackList();      // 2
+    app.runStartupCommand(); // 3
+    {
+        CMainFrame frame(app, clock, sounds, relay); // 4 and 5
+        QObject::connect(&frame, &CMainFrame::closed, &qapp, &QCoreApplication::quit);
+        ConsoleStopSignals stopSignals;
+        QObject::connect(&stopSignals, &ConsoleStopSignals::stopRequested, &frame,
+                         &CMainFrame::Exit);
+        if (options.exitAfterMs) {
+            // Far beyond any real run, and within what a timer takes.
+            constexpr std::int64_t kMaxMs = 24LL * 24 * 3600 * 1000;
+            QTimer::singleShot(static_cast<int>(std::min(*options.exitAfterMs, kMaxMs)), &frame,
+                               &CMainFrame::Exit);
+        }
+        frame.FinishStartUp();                            // 6 to 9
+        frame.RequestCommandLineStart(options.arguments); // 10, for the game start
+        QApplication::exec();
+    }
+    app.saveOnExit();
+    return kAvclntExitOk;
+}
+
+} // namespace av

@@ -1,0 +1,428 @@
+#include "client_monitor/qt/main_frame.h"
+
+#include "chat/core/log_folder.h"
+#include "chat/qt/chat_dlg.h"
+#include "client_monitor/app/cavclntapp.h"
+#include "client_monitor/qt/about_dlg.h"
+#include "client_monitor/qt/avclnt_commands.h"
+#include "client_monitor/qt/avclnt_icon.h"
+#include "client_monitor/qt/avclnt_view.h"
+#include "client_monitor/qt/child_frame.h"
+#include "client_monitor/qt/sound_player.h"
+#include "client_monitor/qt/window_event_relay.h"
+#include "common/game_text.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
+#include <QUrl>
+
+#include <system_error>
+
+namespace av {
+
+namespace {
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+constexpr int kViewCommands[] = {avclnt_ui::kCmdDisplaySelf, avclnt_ui::kCmdSortIcon,
+                                 avclnt_ui::kCmdLoginSound, avclnt_ui::kCmdShowMaxGravity};
+
+} // namespace
+
+CMainFrame::CMainFrame(CAvclntApp& app, const Clock& clock, SoundPlayer& sounds,
+                       WindowEventRelay& relay, FrameDesktop desktop, QWidget* parent)
+    : QMainWindow(parent), app_(app), clock_(clock), sounds_(sounds), relay_(relay) {
+    setWindowTitle(text(avclnt_ui::kProgramName));
+    setWindowIcon(AvclntIcon());
+
+    mdi_ = new QMdiArea(this);
+    setCentralWidget(mdi_);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
+        updateCaption();
+        updateWindowMenu();
+    });
+    buildMenus();
+
+    const avclnt::WindowPlacement& place = app_.settings().mainWindow;
+    move(place.left, place.top);
+    resize(place.width, place.height);
+
+    relay_.setTarget(this);
+
+    // The tray is decided once, at the start.
+    if (app_.settings().trayMinimize && desktop.trayAvailable) {
+        tray_ = new QSystemTrayIcon(AvclntIcon(), this);
+        tray_->setToolTip(windowTitle());
+        connect(tray_, &QSystemTrayIcon::activated, this, &CMainFrame::onTrayActivated);
+        tray_->show();
+    }
+    if (app_.settings().startUp)
+        StartMonitoring();
+    updateMonitorCommands();
+}
+
+CMainFrame::~CMainFrame() {
+    closing_ = true;
+    relay_.setTarget(nullptr);
+    if (tray_)
+        tray_->hide();
+    app_.settings().mainWindow = {pos().x(), pos().y(), width(), height()};
+    avclnt::saveMainWindowSettings(app_.profile(), app_.settings());
+    app_.stopMonitoring();
+    destroyChatWindow();
+    // The connection windows go now, while the frame is whole; each view writes the list
+    // layout as it goes.
+    disconnect(mdi_, nullptr, this, nullptr);
+    children_.clear();
+    delete mdi_;
+    mdi_ = nullptr;
+}
+
+QAction* CMainFrame::addCommand(QMenu* menu, const char* label, int command) {
+    QAction* action = menu->addAction(text(label));
+    action->setData(command);
+    commands_[command] = action;
+    return action;
+}
+
+void CMainFrame::buildMenus() {
+    using namespace avclnt_ui;
+    QMenuBar* bar = menuBar();
+
+    fileMenu_ = bar->addMenu(text(kMenuFile));
+    // The game start's commands, enabled by the game start when it takes them over.
+    addCommand(fileMenu_, kTextConnect, kCmdConnect)->setEnabled(false);
+    addCommand(fileMenu_, kTextQuickConnect, kCmdQuickConnect)->setEnabled(false);
+    fileMenu_->addSeparator();
+    connect(addCommand(fileMenu_, kTextMonitorStart, kCmdMonitorStart), &QAction::triggered, this,
+            &CMainFrame::StartMonitoring);
+    connect(addCommand(fileMenu_, kTextMonitorStop, kCmdMonitorStop), &QAction::triggered, this,
+            &CMainFrame::StopMonitoring);
+    fileMenu_->addSeparator();
+    connect(addCommand(fileMenu_, kTextExit, kCmdExit), &QAction::triggered, this,
+            &CMainFrame::Exit);
+
+    toolsMenu_ = bar->addMenu(text(kMenuTools));
+    connect(addCommand(toolsMenu_, kTextChatLog, kCmdChatLog), &QAction::triggered, this,
+            &CMainFrame::ShowChatWindow);
+    // The settings sheet's command, enabled by the sheet.
+    addCommand(toolsMenu_, kTextSettings, kCmdSettings)->setEnabled(false);
+
+    windowMenu_ = bar->addMenu(text(kMenuWindow));
+    const std::pair<const char*, int> viewItems[] = {{kTextDisplaySelf, kCmdDisplaySelf},
+                                                     {kTextSortIcon, kCmdSortIcon},
+                                                     {kTextLoginSound, kCmdLoginSound},
+                                                     {kTextShowMaxGravity, kCmdShowMaxGravity}};
+    for (const auto& [label, command] : viewItems) {
+        QAction* action = addCommand(windowMenu_, label, command);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, command = command] {
+            if (CAvclntView* view = ActiveView())
+                view->Toggle(command);
+            updateWindowMenu();
+        });
+    }
+    windowMenu_->addSeparator();
+    connect(windowMenu_, &QMenu::aboutToShow, this, &CMainFrame::updateWindowMenu);
+
+    helpMenu_ = bar->addMenu(text(kMenuHelp));
+    connect(addCommand(helpMenu_, kTextHelpTopics, kCmdHelpTopics), &QAction::triggered, this,
+            &CMainFrame::ShowHelpTopics);
+    helpMenu_->addSeparator();
+    connect(addCommand(helpMenu_, kTextAbout, kCmdAbout), &QAction::triggered, this,
+            &CMainFrame::ShowAbout);
+
+    updateWindowMenu();
+}
+
+QAction* CMainFrame::Command(int command) const {
+    const auto it = commands_.find(command);
+    return it == commands_.end() ? nullptr : it->second;
+}
+
+// ---- start-up ----
+
+void CMainFrame::FinishStartUp() {
+    show();
+    if (app_.settings().startChat)
+        ShowChatWindow();
+    SetTopMost(app_.settings().topMost);
+    app_.openStartupWindow();
+}
+
+void CMainFrame::RequestCommandLineStart(const std::vector<std::string>& arguments) {
+    if (arguments.empty())
+        return;
+    QStringList list;
+    for (const std::string& a : arguments)
+        list << QString::fromLocal8Bit(a);
+    emit commandLineStartRequested(list);
+}
+
+// ---- commands ----
+
+void CMainFrame::StartMonitoring() {
+    // A failure is written to the error log by the application; the command stays offered.
+    if (!app_.monitoring())
+        app_.startMonitoring();
+    updateMonitorCommands();
+}
+
+void CMainFrame::StopMonitoring() {
+    app_.stopMonitoring();
+    updateMonitorCommands();
+}
+
+void CMainFrame::updateMonitorCommands() {
+    Command(avclnt_ui::kCmdMonitorStart)->setEnabled(!app_.monitoring());
+    Command(avclnt_ui::kCmdMonitorStop)->setEnabled(app_.monitoring());
+}
+
+void CMainFrame::ShowChatWindow() {
+    if (chat_) {
+        chat_->show();
+        chat_->raise();
+        chat_->activateWindow();
+        return;
+    }
+    const bool logFolderReady = EnsureLogFolder(app_.workingFolder());
+    if (!logFolderReady) {
+        QMessageBox::warning(
+            this, text(avclnt_ui::kProgramName),
+            QString::fromUtf8(kLogFolderErrorMessage.data(),
+                              static_cast<qsizetype>(kLogFolderErrorMessage.size())));
+    }
+    chat_ = new CChatDlg(app_.workingFolder(), clock_, logFolderReady, this);
+    chat_->SetChatLog(app_.settings().chatLog);
+    const avclnt::WindowPlacement place = avclnt::loadChatDialogPlacement(app_.profile());
+    chat_->move(place.left, place.top);
+    chat_->resize(place.width, place.height);
+    app_.setChatWindow(this);
+    chat_->show();
+}
+
+void CMainFrame::destroyChatWindow() {
+    if (!chat_)
+        return;
+    app_.setChatWindow(nullptr);
+    avclnt::saveChatDialogPlacement(
+        app_.profile(), {chat_->pos().x(), chat_->pos().y(), chat_->width(), chat_->height()});
+    delete chat_;
+    chat_ = nullptr;
+}
+
+void CMainFrame::AddLine(std::string_view line) {
+    if (chat_)
+        chat_->AddGameLine(line);
+}
+
+std::filesystem::path CMainFrame::HelpFile() {
+    std::error_code ec;
+    for (const char* candidate : {AVCLNT_README_INSTALLED, AVCLNT_README_SOURCE}) {
+        const std::filesystem::path path(candidate);
+        if (std::filesystem::is_regular_file(path, ec))
+            return path;
+    }
+    return {};
+}
+
+void CMainFrame::ShowHelpTopics() {
+    const std::filesystem::path file = HelpFile();
+    if (!file.empty() &&
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string()))))
+        return;
+    QMessageBox::warning(
+        this, text(avclnt_ui::kProgramName),
+        text(avclnt_ui::kHelpMissing) + QStringLiteral("\n") +
+            QString::fromUtf8(file.empty() ? AVCLNT_README_INSTALLED : file.string().c_str()));
+}
+
+void CMainFrame::ShowAbout() {
+    avclnt::CAboutDlg about(this);
+    about.exec();
+}
+
+void CMainFrame::Exit() {
+    close();
+}
+
+void CMainFrame::SetTopMost(bool on) {
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on)
+        return;
+    // Changing the flags of a shown window unmaps it; it comes back at once, now kept above
+    // other windows by the window manager (or no longer).
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (visible)
+        show();
+}
+
+// ---- connection windows ----
+
+void CMainFrame::windowOpened(ConnectionView& view) {
+    auto* list = new CAvclntView(app_.views(), view.id(), app_.profile(), clock_);
+    auto* child = new CChildFrame(list);
+    children_[view.id()] = child;
+    connect(child, &CChildFrame::closing, this, [this](ViewId id) { app_.views().close(id); });
+    mdi_->addSubWindow(child);
+    child->showMaximized();
+    updateWindowMenu();
+}
+
+void CMainFrame::windowCaptionChanged(const ConnectionView& view) {
+    if (CChildFrame* child = ChildFrameOf(view.id()))
+        child->SetCaption(view.caption());
+    updateCaption();
+}
+
+void CMainFrame::windowClosing(ConnectionView& view) {
+    const auto it = children_.find(view.id());
+    if (it == children_.end())
+        return;
+    const QPointer<CChildFrame> child = it->second;
+    children_.erase(it);
+    if (child) {
+        child->View().Detach();
+        // The connection ended (FIN or RST), possibly in the middle of a delivery: the frame
+        // is closed and deleted once control is back in the event loop.
+        if (!child->IsClosing())
+            child->close();
+    }
+    updateCaption();
+    updateWindowMenu();
+}
+
+std::vector<CChildFrame*> CMainFrame::ChildFrames() const {
+    std::vector<CChildFrame*> frames;
+    for (const auto& [id, child] : children_) {
+        if (child)
+            frames.push_back(child);
+    }
+    return frames;
+}
+
+CChildFrame* CMainFrame::ChildFrameOf(ViewId id) const {
+    const auto it = children_.find(id);
+    return it == children_.end() ? nullptr : it->second.data();
+}
+
+CAvclntView* CMainFrame::ActiveView() const {
+    if (!mdi_)
+        return nullptr;
+    auto* child = qobject_cast<CChildFrame*>(mdi_->currentSubWindow());
+    if (!child || child->IsClosing() || ChildFrameOf(child->Id()) != child)
+        return nullptr;
+    return &child->View();
+}
+
+void CMainFrame::playSound(std::string_view file) {
+    sounds_.play(file);
+}
+
+// ---- caption, menus ----
+
+void CMainFrame::updateCaption() {
+    if (closing_)
+        return;
+    QString caption = text(avclnt_ui::kProgramName);
+    if (const CAvclntView* active = ActiveView()) {
+        if (const ConnectionView* view = active->View())
+            caption += text(avclnt_ui::kCaptionSeparator) +
+                       QString::fromStdString(gameText(view->title()));
+    }
+    // A maximised connection window adds its own caption in brackets, as the platform's
+    // multiple-document frames do.
+    setWindowTitle(caption);
+    // The tray cannot tell when the pointer rests on it, so the tip follows the caption.
+    if (tray_)
+        tray_->setToolTip(windowTitle().left(kTipLength));
+}
+
+void CMainFrame::updateWindowMenu() {
+    if (closing_)
+        return;
+    // Menu 129 (with the view menu) while a connection window is open, else menu 128.
+    windowMenu_->menuAction()->setVisible(!children_.empty());
+    CAvclntView* active = ActiveView();
+    for (int command : kViewCommands) {
+        QAction* action = Command(command);
+        action->setEnabled(active != nullptr);
+        action->setChecked(active && active->IsChecked(command));
+    }
+    // The list of open windows after the separator, as the frame's window menu has it.
+    for (QAction* item : windowItems_) {
+        windowMenu_->removeAction(item);
+        item->deleteLater(); // it may be the one being triggered
+    }
+    windowItems_.clear();
+    int n = 0;
+    for (CChildFrame* child : ChildFrames()) {
+        if (child->IsClosing())
+            continue;
+        ++n;
+        QAction* item = windowMenu_->addAction(QStringLiteral("&%1 %2").arg(n).arg(
+            child->windowTitle().replace(QLatin1Char('&'), QStringLiteral("&&"))));
+        windowItems_.push_back(item);
+        item->setCheckable(true);
+        item->setChecked(active == &child->View());
+        const QPointer<CChildFrame> target = child;
+        connect(item, &QAction::triggered, this, [this, target] {
+            if (target)
+                mdi_->setActiveSubWindow(target);
+        });
+    }
+}
+
+// ---- tray, minimise, close ----
+
+void CMainFrame::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && tray_ && !closing_) {
+        // Hiding from inside the state change confuses some window managers; do it next.
+        QTimer::singleShot(0, this, &CMainFrame::hideToTray);
+    }
+}
+
+void CMainFrame::hideToTray() {
+    if (!isMinimized() || closing_)
+        return;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    hide();
+}
+
+void CMainFrame::onTrayActivated(QSystemTrayIcon::ActivationReason reason) {
+    switch (reason) {
+    case QSystemTrayIcon::Context:
+        activateWindow();
+        fileMenu_->popup(QCursor::pos());
+        break;
+    case QSystemTrayIcon::DoubleClick:
+        if (isVisible()) {
+            hide();
+        } else {
+            showNormal();
+            raise();
+            activateWindow();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
+}
+
+} // namespace av
