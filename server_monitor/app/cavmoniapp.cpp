@@ -1,13 +1,12 @@
 #include "server_monitor/app/cavmoniapp.h"
 
-#include "capture/pcap/capture_start.h"
+#include "capture/pcap/interface_table.h"
 #include "chat/core/chat_log.h"
 #include "chat/core/log_folder.h"
 #include "common/profile.h"
-#include "game_interface/linux/linux_game_windows.h"
 #include "server_monitor/core/avmoni_keys.h"
 #include "server_monitor/core/captured_chat.h"
-#include "server_monitor/net/lib_nftables.h"
+#include "server_monitor/net/cavconnect.h"
 
 #include <algorithm>
 #include <utility>
@@ -17,15 +16,27 @@ namespace av {
 namespace {
 
 constexpr int kStatusIntervalMs = 1000;
+// The G limiter logs in to the game server on this machine.
+constexpr std::uint32_t kLoopbackAddress = CAvconnect::kLoopback;
+// The G limiter always charges one unit per damage interval.
+constexpr std::int16_t kDamagePerInterval = 1;
+
+constexpr std::string_view kCannotSaveDenyList = "Cannot save ipfilter.txt";
+constexpr std::string_view kCannotSaveProgramData = "Cannot save [ProgramData] to Avmoni.ini";
+constexpr std::string_view kCannotSaveBanGravity = "Cannot save [BanGravity] to Avmoni.ini";
 
 } // namespace
 
 CAvmoniApp::CAvmoniApp(const Clock& clock, AvmoniAppOptions options, QObject* parent)
     : QObject(parent), clock_(clock), options_(std::move(options)),
       errorLog_(options_.workingFolder / kErrorLogFileName, clock),
+      parts_(options_.liveParts ? options_.liveParts : systemLiveParts()),
       settings_(avmoni::defaultProgramData(options_.homeFolder)),
       eventLog_(LogFolderPath(options_.workingFolder), clock), monitorLog_({}, eventLog_),
-      handler_(table_, counters_, packList_, clock, *this) {
+      handler_(table_, counters_, packList_, clock, *this),
+      settingsWriter_(parts_->settingsWriter(options_.workingFolder / avmoni::kSettingsFileName)),
+      capture_(parts_->capture(*this, errorLog_)),
+      lookups_(options_.hostNameLookup ? options_.hostNameLookup : ReverseLookup(reverseLookup)) {
     statusTimer_.setInterval(kStatusIntervalMs);
     connect(&statusTimer_, &QTimer::timeout, this, [this] { tickStatus(); });
 }
@@ -45,6 +56,7 @@ void CAvmoniApp::startUp() {
     monitorLog_.setSettings(avmoni::loadLogPageSettings(profile));
     const avmoni::MainDialogSettings dialogSettings = avmoni::loadMainDialogSettings(profile);
     glimit_ = dialogSettings.glimit;
+    closeInterval_ = dialogSettings.closeInterval;
 
     // The host's own addresses, against which the traffic is classified.
     if (options_.localAddresses)
@@ -56,34 +68,33 @@ void CAvmoniApp::startUp() {
     // The caller shows kLogFolderErrorMessage when this fails; the logs are tried regardless.
     logFolderReady_ = EnsureLogFolder(options_.workingFolder);
 
-    packList_.Load(settings_.packFile.empty() ? std::filesystem::path()
-                                              : options_.workingFolder / settings_.packFile);
+    packList_.Load(packListPath());
 
     if (options_.live) {
         // The watch thread runs from here to the end, whether or not a server is under control.
-        gameWindows_ = std::make_unique<LinuxGameWindows>();
+        gameWindows_ = parts_->gameWindows();
         supervision_ = std::make_unique<ServerSupervision>(*gameWindows_, clock_, eventLog_, table_,
                                                            errorLog_);
-        supervision_->applySettings(settings_, dialogSettings.closeInterval);
+        supervision_->applySettings(settings_, closeInterval_);
         connect(supervision_.get(), &ServerSupervision::exeTypeDetected, this,
                 [this](int exeType) { settings_.exeType = exeType; });
         supervision_->startWatch();
 
         // The deny list is in force before any traffic is watched.
         denyList_ = std::make_unique<AvmoniDenyList>(options_.workingFolder / kDenyListFileName,
-                                                     std::make_unique<LibNftables>(), errorLog_);
+                                                     parts_->firewall(), errorLog_);
         denyList_->startUp(filterLocalAddress());
         statusTimer_.start();
         if (settings_.startUp)
             supervision_->launch();
         // The G limiter's own game client; with Glimit on it logs in to the local server, and
         // its connection is where the chat comes from (captured chat is then ignored).
-        limiter_ = std::make_unique<CAvkiller>(profile, clock_, options_.workingFolder);
+        limiter_ = parts_->limiter(profile, clock_, options_.workingFolder);
         limiter_->Open();
         limiter_->setChatLog(settings_.chatLog);
-        connect(limiter_.get(), &CAvconnect::chatReceived, this, &CAvmoniApp::chatLine);
+        limiter_->setChatHandler([this](const QByteArray& text) { emit chatLine(text); });
         if (glimit_)
-            limiter_->ConnectAsLimiter(CAvconnect::kLoopback, settings_.port);
+            limiter_->ConnectAsLimiter(kLoopbackAddress, settings_.port);
         if (options_.captureAtStartUp)
             startCapture(); // last, once everything that handles traffic is ready
     }
@@ -109,8 +120,7 @@ void CAvmoniApp::shutDown() {
 
 CaptureCode CAvmoniApp::startCapture() {
     stopCapture();
-    const CaptureCode code =
-        av::startCapture(capture_, settings_.interfaceNumber, *this, errorLog_);
+    const CaptureCode code = capture_->start(settings_.interfaceNumber);
     capturing_ = code == CaptureCode::Capturing;
     return code;
 }
@@ -118,7 +128,7 @@ CaptureCode CAvmoniApp::startCapture() {
 void CAvmoniApp::stopCapture() {
     if (!capturing_)
         return;
-    capture_.stop();
+    capture_->stop();
     capturing_ = false;
 }
 
@@ -145,16 +155,101 @@ bool CAvmoniApp::banHost(std::string_view address, std::string_view comment) {
     return denyList_ && denyList_->banHost(filterLocalAddress(), address, comment);
 }
 
-void CAvmoniApp::applyDenyListPage(int interfaceNumber, std::vector<DenyEntry> entries) {
-    const std::uint32_t oldLocal = filterLocalAddress();
-    settings_.interfaceNumber =
-        std::clamp(interfaceNumber, 0, static_cast<int>(kLocalAddressCount) - 1);
-    if (!denyList_)
-        return;
-    denyList_->applyPage(oldLocal, filterLocalAddress(), std::move(entries), [this] {
+avmoni::SheetValues CAvmoniApp::sheetValues() const {
+    avmoni::SheetValues values;
+    values.bootconf = avmoni::bootconfValuesFrom(settings_, monitorLog_.settings(), closeInterval_);
+    values.schedule = avmoni::scheduleValuesFrom(settings_);
+    values.packFile = settings_.packFile;
+    if (denyList_)
+        values.denyList = denyList_->list().entries();
+    values.glimit.enabled = glimit_;
+    if (limiter_) {
+        values.glimit.lowerLimit = limiter_->limits().lower;
+        values.glimit.upperLimit = limiter_->limits().upper;
+        values.glimit.damageInterval = limiter_->damageInterval();
+        values.glimit.avVersion = limiter_->version();
+    }
+    return values;
+}
+
+std::vector<std::uint32_t> CAvmoniApp::interfaceAddresses() const {
+    std::vector<std::uint32_t> addresses;
+    if (const std::optional<InterfaceTable> table = readInterfaceTable()) {
+        for (const InterfaceAddress& row : *table)
+            addresses.push_back(row.address);
+    }
+    return addresses;
+}
+
+void CAvmoniApp::applySheet(const avmoni::SheetValues& values) {
+    // 1-3: the values of the start-up and schedule pages.
+    avmoni::LogPageSettings logPage = monitorLog_.settings();
+    avmoni::takeBootconfValues(values.bootconf, settings_, logPage);
+    monitorLog_.setSettings(logPage);
+    applyTrafficSettings();
+    closeInterval_ = avmoni::closeIntervalFromSeconds(values.bootconf.closeIntervalSeconds);
+    avmoni::takeScheduleValues(values.schedule, settings_);
+    if (supervision_)
+        supervision_->applySchedule(settings_);
+
+    // 4: the pack list.
+    settings_.packFile = values.packFile;
+    packList_.Load(packListPath());
+
+    // 5-10: the capture and the filters move to the chosen interface with the new list.
+    const bool live = options_.live;
+    if (live)
         stopCapture();
+    if (denyList_)
+        denyList_->withdraw(filterLocalAddress());
+    settings_.interfaceNumber =
+        std::clamp(values.bootconf.interfaceNumber, 0, avmoni::program_data::kInterfaceNumberMax);
+    if (denyList_)
+        denyList_->take(values.denyList);
+    if (live)
         startCapture();
-    });
+    if (denyList_)
+        denyList_->putInForce(filterLocalAddress());
+
+    // 11-12: the files.
+    if (denyList_ && !settingsWriter_->saveDenyList(denyList_->list()))
+        errorLog_.write(kCannotSaveDenyList);
+    if (!settingsWriter_->saveProgramData(settings_))
+        errorLog_.write(kCannotSaveProgramData);
+
+    // 13: the G limiter's settings.
+    glimit_ = values.glimit.enabled;
+    applyLimiter(values.glimit);
+
+    // 14-15: what the new settings start.
+    if (settings_.resolveName)
+        lookUpOnlineHostNames();
+    if (supervision_)
+        supervision_->applyServerSettings(settings_, closeInterval_);
+
+    // 16: the G limiter logs in again under the name of its new limits.
+    if (limiter_) {
+        limiter_->Disconnect();
+        if (glimit_)
+            limiter_->ConnectAsLimiter(kLoopbackAddress, settings_.port);
+    }
+}
+
+void CAvmoniApp::applyLimiter(const avmoni::GlimitValues& values) {
+    if (!limiter_)
+        return;
+    const GLimits limits = avmoni::limitsFrom(values);
+    limiter_->SetLimits(limits.lower, limits.upper);
+    limiter_->SetInterval(values.damageInterval, kDamagePerInterval);
+    limiter_->setChatLog(settings_.chatLog);
+    if (!limiter_->SaveSettings())
+        errorLog_.write(kCannotSaveBanGravity);
+    limiter_->setVersion(values.avVersion);
+}
+
+std::filesystem::path CAvmoniApp::packListPath() const {
+    return settings_.packFile.empty() ? std::filesystem::path()
+                                      : options_.workingFolder / settings_.packFile;
 }
 
 std::uint32_t CAvmoniApp::filterLocalAddress() const {

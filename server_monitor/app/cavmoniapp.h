@@ -1,20 +1,22 @@
 #pragma once
 // CAvmoniApp: the server monitor's application object. It owns the settings, the local
 // address list, the capture, the connection table and counters, the pack list, the event log
-// and the host-name lookups, and runs the start-up and shut-down order. It has no widget: it
-// reports user events, chat lines and the one-second status as signals, so the window and the
-// console front end are two listeners of the same object.
+// and the host-name lookups, runs the start-up and shut-down order, and applies the settings
+// sheet's values in their fixed order. It has no widget: it reports user events, chat lines and
+// the one-second status as signals, so the window and the console front end are two listeners
+// of the same object.
 
 #include "capture/pcap/capture_code.h"
-#include "capture/pcap/cpacketcap.h"
 #include "capture/pcap/datagram_sink.h"
 #include "capture/pcap/local_addresses.h"
 #include "common/byte_order.h"
 #include "common/clock.h"
 #include "common/error_log.h"
 #include "packlist/core/packlist.h"
+#include "server_monitor/app/live_parts.h"
 #include "server_monitor/app/server_supervision.h"
 #include "server_monitor/core/avmoni_settings.h"
+#include "server_monitor/core/avmoni_sheet_values.h"
 #include "server_monitor/core/connection_table.h"
 #include "server_monitor/core/datagram_handler.h"
 #include "server_monitor/core/event_log.h"
@@ -23,7 +25,6 @@
 #include "server_monitor/core/traffic_counters.h"
 #include "server_monitor/core/traffic_listener.h"
 #include "server_monitor/net/avmoni_deny_list.h"
-#include "server_monitor/net/cavkiller.h"
 #include "server_monitor/net/host_name_lookups.h"
 
 #include <QByteArray>
@@ -60,6 +61,11 @@ struct AvmoniAppOptions {
     // Live only: whether startUp() ends by starting the capture. The window starts it itself,
     // as the last step of its own start-up.
     bool captureAtStartUp = true;
+    // The capture, firewall, game windows, G limiter and settings files; the system's when not
+    // given.
+    std::shared_ptr<LiveParts> liveParts;
+    // The reverse lookup of client addresses; the resolver's when not given.
+    ReverseLookup hostNameLookup;
 };
 
 class CAvmoniApp : public QObject, private TrafficListener, private DatagramSink {
@@ -105,21 +111,43 @@ public:
     // comment), then "ipfilter.txt" saved. False when the filter could not be added (the error
     // log says so) or no deny list is in force (before start-up, after shut-down, a replay).
     bool banHost(std::string_view address, std::string_view comment);
-    // The settings sheet's deny-list page accepted: the filters leave the old interface, the
-    // new InterfaceNumber and list are taken, the capture restarts, the list goes in force on
-    // the new interface and is saved.
-    void applyDenyListPage(int interfaceNumber, std::vector<DenyEntry> entries);
+
+    // The settings sheet's values, filled from the settings in force.
+    avmoni::SheetValues sheetValues() const;
+    // The addresses of the interface table as it stands now, in its order: the capture's
+    // choices for InterfaceNumber.
+    std::vector<std::uint32_t> interfaceAddresses() const;
+    // The settings sheet accepted. The values are taken and put in force in this order:
+    //  1. the start-up page's values (the log page's switches too), except the interface;
+    //  2. CloseInterval from the seconds;  3. the schedule page's values;
+    //  4. PackFile, and the pack list read again from it;  5. the capture stops;
+    //  6. the deny filters leave the interface of the old InterfaceNumber, the list empties;
+    //  7. the new InterfaceNumber;  8. the deny-list page's list;
+    //  9. the capture starts on the new interface;  10. the deny list goes in force there;
+    // 11. "ipfilter.txt" is saved;  12. [ProgramData] is saved;
+    // 13. the G limiter: Glimit, its limits (normalised), interval, chat-log flag, [BanGravity]
+    //     saved, then the protocol version;
+    // 14. with ResolveName on, a host-name lookup for every online client;
+    // 15. the pop-up timer restarts with the new CloseInterval when a server is under control;
+    // 16. the G limiter disconnects and, with Glimit on, connects again under its new name.
+    // Every step runs whatever happened before it: a failure is written to the error log by
+    // the part that failed (capture, filters, files) and the rest goes on. Without a live run
+    // there is no capture, filter, server or limiter to move: the values are taken and
+    // [ProgramData] is saved.
+    void applySheet(const avmoni::SheetValues& values);
     // The deny list in force while a live run goes on; nullptr otherwise.
     const DenyList* denyList() const { return denyList_ ? &denyList_->list() : nullptr; }
 
     const avmoni::ProgramData& settings() const { return settings_; }
     const avmoni::LogPageSettings& logPageSettings() const { return monitorLog_.settings(); }
+    // [AvmoniDlg] values held here, which the window writes at exit.
     bool glimit() const { return glimit_; }
+    int closeInterval() const { return closeInterval_; }
     const LocalAddressList& localAddresses() const { return localAddresses_; }
     // The game server's supervision of a live run (nullptr before start-up and in a replay).
     ServerSupervision* supervision() { return supervision_.get(); }
     // The G limiter of a live run (nullptr before start-up, after shut-down and in a replay).
-    CAvkiller* limiter() { return limiter_.get(); }
+    LimiterControl* limiter() { return limiter_.get(); }
     const ConnectionTable& table() const { return table_; }
     ConnectionTable& table() { return table_; }
     const TrafficCounters& counters() const { return counters_; }
@@ -147,12 +175,16 @@ private:
     void applyTrafficSettings();
     // The local address the deny list's filters go on: the entry InterfaceNumber of the list.
     std::uint32_t filterLocalAddress() const;
+    std::filesystem::path packListPath() const;
+    void applyLimiter(const avmoni::GlimitValues& values);
 
     const Clock& clock_;
     AvmoniAppOptions options_;
     ErrorLog errorLog_;
+    std::shared_ptr<LiveParts> parts_;
     avmoni::ProgramData settings_;
     bool glimit_ = false;
+    int closeInterval_ = avmoni::avmoni_dlg::kCloseInterval.def;
     LocalAddressList localAddresses_{};
     bool logFolderReady_ = false;
 
@@ -164,7 +196,8 @@ private:
     DatagramHandler handler_;
     StatusLine statusLine_;
     QTimer statusTimer_;
-    CPacketcap capture_;
+    std::unique_ptr<SettingsWriter> settingsWriter_;
+    std::unique_ptr<CaptureControl> capture_;
     bool capturing_ = false;
     // Only a live run puts the deny list in force; a replay leaves the firewall alone.
     std::unique_ptr<AvmoniDenyList> denyList_;
@@ -172,7 +205,7 @@ private:
     std::unique_ptr<GameWindows> gameWindows_;
     std::unique_ptr<ServerSupervision> supervision_;
     // Only a live run has the G limiter's game client.
-    std::unique_ptr<CAvkiller> limiter_;
+    std::unique_ptr<LimiterControl> limiter_;
     bool started_ = false;
     // Declared last, so it goes first: its end waits for the lookups, which write into the
     // table above.

@@ -26,8 +26,16 @@ ServerSupervision::~ServerSupervision() {
 }
 
 void ServerSupervision::applySettings(const avmoni::ProgramData& data, int closeIntervalMs) {
-    control_.applySettings(serverSettingsFrom(data, closeIntervalMs));
+    applyServerSettings(data, closeIntervalMs);
+    applySchedule(data);
+}
+
+void ServerSupervision::applySchedule(const avmoni::ProgramData& data) {
     schedule_.set(scheduleSettingsFrom(data));
+}
+
+void ServerSupervision::applyServerSettings(const avmoni::ProgramData& data, int closeIntervalMs) {
+    control_.applySettings(serverSettingsFrom(data, closeIntervalMs));
 }
 
 bool ServerSupervision::startWatch() {
@@ -67,6 +75,13 @@ bool ServerSupervision::takeControl(WindowId window) {
 
 QTimer& ServerSupervision::timer(ControlTimer id) {
     return timers_[static_cast<std::size_t>(static_cast<int>(id) - kFirstTimerId)];
+}
+
+std::optional<int> ServerSupervision::timerPeriod(ControlTimer id) const {
+    const QTimer& t = timers_[static_cast<std::size_t>(static_cast<int>(id) - kFirstTimerId)];
+    if (!t.isActive())
+        return std::nullopt;
+    return t.interval();
 }
 
 void ServerSupervision::startTimer(ControlTimer id, int periodMs) {

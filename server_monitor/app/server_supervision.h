@@ -35,6 +35,12 @@ public:
 
     // The settings the control and the schedule read (ProgramData and CloseInterval).
     void applySettings(const avmoni::ProgramData& data, int closeIntervalMs);
+    // The two halves of applySettings, for the settings sheet, which takes them at different
+    // steps: the schedule, seen by the watch thread at its next pass; and the control's
+    // settings, which restart the pop-up timer at the new period when a server is under
+    // control and its pop-ups are closed.
+    void applySchedule(const avmoni::ProgramData& data);
+    void applyServerSettings(const avmoni::ProgramData& data, int closeIntervalMs);
 
     // Starts the watch thread; when it cannot start, the error log says so and the program
     // runs on without scheduled events. False in that case.
@@ -49,6 +55,8 @@ public:
     bool takeControl(WindowId window);           // its "制御下に置く"
 
     bool launchEnabled() const { return launchEnabled_; }
+    // The period of a running duty timer; nothing while it is stopped.
+    std::optional<int> timerPeriod(ControlTimer timer) const;
     const ServerControl& control() const { return control_; }
     bool watching() const { return watch_.running(); }
 

@@ -34,15 +34,16 @@ bool AvmoniDenyList::banHost(std::uint32_t localAddress, std::string_view addres
     return added;
 }
 
-void AvmoniDenyList::applyPage(std::uint32_t oldLocalAddress, std::uint32_t newLocalAddress,
-                               std::vector<DenyEntry> entries,
-                               const std::function<void()>& restartCapture) {
-    list_.withdraw(localText(oldLocalAddress));
+void AvmoniDenyList::withdraw(std::uint32_t localAddress) {
+    list_.withdraw(localText(localAddress));
+}
+
+void AvmoniDenyList::take(std::vector<DenyEntry> entries) {
     list_.replace(std::move(entries));
-    if (restartCapture)
-        restartCapture();
-    list_.putInForce(localText(newLocalAddress));
-    (void)list_.save();
+}
+
+void AvmoniDenyList::putInForce(std::uint32_t localAddress) {
+    list_.putInForce(localText(localAddress));
 }
 
 void AvmoniDenyList::shutDown(std::uint32_t localAddress) {

@@ -1,7 +1,8 @@
 #pragma once
 // The deny list as Avmoni runs it: the file "ipfilter.txt", its filters on nftables, and the
-// order of the operations at start-up, on a ban from one of the lists, when the settings
-// sheet hands back a new list, and at exit.
+// order of the operations at start-up, on a ban from one of the lists and at exit. When the
+// settings sheet hands back a new list, the application moves it step by step (withdraw,
+// take, put in force), since the capture restarts between those steps.
 //
 // The local address is the one the filters go on: the entry InterfaceNumber of the local
 // address list (raw, 0 when that slot is empty, in which case every filter fails and is
@@ -14,7 +15,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -42,11 +42,14 @@ public:
     // error log says so and the list keeps what it had.
     bool banHost(std::uint32_t localAddress, std::string_view address, std::string_view comment);
 
-    // The settings sheet's list accepted, in this order: withdraw from the old local address,
-    // take the new list, restart the capture (the caller's, which also takes the new
-    // interface), put the list in force on the new local address, save.
-    void applyPage(std::uint32_t oldLocalAddress, std::uint32_t newLocalAddress,
-                   std::vector<DenyEntry> entries, const std::function<void()>& restartCapture);
+    // Removes every entry's filter from the local address (failures are not reported) and
+    // empties the list.
+    void withdraw(std::uint32_t localAddress);
+    // Replaces the list, with no filter added or removed.
+    void take(std::vector<DenyEntry> entries);
+    // Adds every entry's filter on the local address; each failure goes to the error log and
+    // the entry stays listed.
+    void putInForce(std::uint32_t localAddress);
 
     // Exit: every filter is withdrawn and the list emptied, then the table is deleted. The
     // file keeps the list for the next run.

@@ -34,6 +34,7 @@ enum Command : int {
 };
 
 inline constexpr const char* kTextOpenLogFolder = "ログフォルダを開く(&L)";
+inline constexpr const char* kTextSettingsSheet = "モニター設定(&M)";
 inline constexpr const char* kTextExit = "終了(&X)";
 inline constexpr const char* kTextHelp = "ヘルプ(&H)";
 inline constexpr const char* kTextAbout = "バージョン情報(&V)";

@@ -8,6 +8,7 @@
 #include "server_monitor/qt/about_dlg.h"
 #include "server_monitor/qt/avmoni_commands.h"
 #include "server_monitor/qt/avmoni_icon.h"
+#include "server_monitor/qt/avmoni_sheet.h"
 #include "server_monitor/qt/connect_dlg.h"
 #include "server_monitor/qt/deny_host_command.h"
 #include "server_monitor/qt/monitor_dlg.h"
@@ -111,6 +112,9 @@ void CAvmoniDlg::buildMenus() {
     settingsMenu_ = menuBar_->addMenu(text(avmoni_ui::kMenuSettings));
     settingsMenu_->menuAction()->setVisible(false);
     settingsMenu_->installEventFilter(this);
+    settingsSheetAction_ =
+        addCommand(settingsMenu_, avmoni_ui::kTextSettingsSheet, avmoni_ui::kCmdSettingsSheet);
+    connect(settingsSheetAction_, &QAction::triggered, this, &CAvmoniDlg::OpenSettingsSheet);
 
     helpMenu_ = menuBar_->addMenu(text(avmoni_ui::kMenuHelp));
     addCommand(helpMenu_, avmoni_ui::kTextHelp, avmoni_ui::kCmdHelp);
@@ -154,6 +158,15 @@ void CAvmoniDlg::ShowAbout() {
     about.exec();
 }
 
+void CAvmoniDlg::OpenSettingsSheet() {
+    const std::vector<std::uint32_t> addresses = app_.interfaceAddresses();
+    CAvmoniSheet sheet(app_.sheetValues(), addresses, this);
+    if (sheet.exec() != QDialog::Accepted)
+        return;
+    app_.applySheet(sheet.Values());
+    monitorPage_->SetSettings(app_.logPageSettings());
+}
+
 void CAvmoniDlg::ShowTab(int tab) {
     if (tab < kTabConnect || tab > kTabChat)
         return;
@@ -171,6 +184,8 @@ int CAvmoniDlg::CurrentTab() const {
 
 avmoni::MainDialogSettings CAvmoniDlg::DialogSettings() const {
     avmoni::MainDialogSettings s = settings_;
+    s.closeInterval = app_.closeInterval();
+    s.glimit = app_.glimit();
     s.left = pos().x();
     s.top = pos().y();
     s.width = width();

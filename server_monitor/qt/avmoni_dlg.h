@@ -50,6 +50,9 @@ public:
     // "終了(&X)": removes the tray icon and ends the dialog (and with it the program).
     void Exit();
     void ShowAbout();
+    // "モニター設定(&M)": the settings sheet over the window; after OK its values are applied
+    // (CAvmoniApp::applySheet), after Cancel nothing changes.
+    void OpenSettingsSheet();
     void ShowTab(int tab);
     int CurrentTab() const;
 
@@ -68,12 +71,13 @@ public:
     QMenu& HelpMenu() const { return *helpMenu_; }
     // "ログフォルダを開く(&L)", before which the server commands go.
     QAction& OpenLogFolderAction() const { return *openLogFolderAction_; }
+    QAction& SettingsSheetAction() const { return *settingsSheetAction_; }
     // The window-menu command "バージョン情報 Avmoni(&A)...", offered by a right click on the
     // menu bar (the title bar's menu belongs to the window manager here).
     QMenu& SystemMenu() const { return *systemMenu_; }
     QSystemTrayIcon& TrayIcon() const { return *tray_; }
-    // The [Position] and [AvmoniDlg] values as read at start (position and size as they are
-    // now).
+    // The [Position] and [AvmoniDlg] values as read at start, with the position and size as
+    // they are now and CloseInterval and Glimit as the settings sheet last set them.
     avmoni::MainDialogSettings DialogSettings() const;
 
 protected:
@@ -104,6 +108,7 @@ private:
     QMenu* helpMenu_ = nullptr;
     QMenu* systemMenu_ = nullptr;
     QAction* openLogFolderAction_ = nullptr;
+    QAction* settingsSheetAction_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     CConnectDlg* connectPage_ = nullptr;
     CMonitorDlg* monitorPage_ = nullptr;

@@ -69,5 +69,13 @@ TEST(GameText, ConvertsShiftJisAndReplacesWhatDoesNotConvert) {
     EXPECT_EQ(gameText("\xFF" "b"), "\xEF\xBF\xBD" "b");
 }
 
+TEST(GameText, TypedTextBecomesShiftJisAndWhatShiftJisLacksAQuestionMark) {
+    EXPECT_EQ(gameTextFromDisplay("plain"), "plain");
+    EXPECT_EQ(gameTextFromDisplay("\xE3\x81\x82"), "\x82\xA0"); // hiragana A
+    EXPECT_EQ(gameText(gameTextFromDisplay("友達")), "友達");
+    // A four-byte character (an emoji) and a stray byte each give one '?'.
+    EXPECT_EQ(gameTextFromDisplay("a\xF0\x9F\x98\x80" "b\xFF" "c"), "a?b?c");
+}
+
 } // namespace
 } // namespace av

@@ -73,7 +73,7 @@ TEST_F(CAvmoniAppGlimitTest, WithGlimitTheLimiterLogsInAndItsChatIsTheProgramsCh
     EXPECT_TRUE(app->limiter()->chatLog());
     ASSERT_TRUE(waitFor([&] { return server.countOfType(1) == 1; }));
     EXPECT_EQ(readLogin(server.frames()[0].payload()).userName.view(), "Glim=+7.5-3.5");
-    EXPECT_EQ(app->limiter()->limiter().damageInterval(), 500u);
+    EXPECT_EQ(app->limiter()->damageInterval(), 500u);
 
     server.send(chatFrame("(bob)hi all"));
     server.send(chatFrame("notice without a sender"));

@@ -99,21 +99,28 @@ TEST_F(AvmoniDenyListTest, FirstBanCreatesTheFile) {
     EXPECT_EQ(readBytes(dir / "ipfilter.txt"), "10.88.0.2\t255.255.255.255\ttwo words\r\n");
 }
 
-TEST_F(AvmoniDenyListTest, NewPageListMovesTheFiltersInTheSheetsOrder) {
-    writeBytes(dir / "ipfilter.txt", "10.88.0.2\t255.255.255.255\tbot1\r\n");
+TEST_F(AvmoniDenyListTest, ANewListMovesFromTheOldLocalAddressToTheNewOne) {
+    const std::string file = "10.88.0.2\t255.255.255.255\tbot1\r\n";
+    writeBytes(dir / "ipfilter.txt", file);
     make();
     denyList->startUp(kLocal);
     nft->batches.clear();
-    std::vector<std::string> order;
-    denyList->applyPage(kLocal, kOtherLocal, {{"10.88.0.3", "255.255.255.255", "bot2"}}, [&] {
-        order.push_back("capture restarted, batches so far: " +
-                        std::to_string(nft->batches.size()));
-    });
-    EXPECT_EQ(order, (std::vector<std::string>{"capture restarted, batches so far: 1"}));
+
+    denyList->withdraw(kLocal);
+    EXPECT_TRUE(denyList->list().entries().empty());
+    denyList->take({{"10.88.0.3", "255.255.255.255", "bot2"}});
+    EXPECT_EQ(work(), (std::vector<std::string>{"delete rule ip avmoni input_10_88_0_1 handle 2"}))
+        << "taking a list adds no filter";
+    denyList->putInForce(kOtherLocal);
     EXPECT_EQ(work(), (std::vector<std::string>{
                           "delete rule ip avmoni input_10_88_0_1 handle 2",
                           "add rule ip avmoni input_10_88_1_1 ip daddr 10.88.1.1 ip saddr "
                           "10.88.0.3 drop"}));
+    EXPECT_EQ(denyList->list().entries(),
+              (std::vector<DenyEntry>{{"10.88.0.3", "255.255.255.255", "bot2"}}));
+    // Saving is a step of its own.
+    EXPECT_EQ(readBytes(dir / "ipfilter.txt"), file);
+    ASSERT_TRUE(denyList->list().save());
     EXPECT_EQ(readBytes(dir / "ipfilter.txt"), "10.88.0.3\t255.255.255.255\tbot2\r\n");
 }
 

@@ -1,0 +1,89 @@
+#pragma once
+// What a live run of the application drives outside itself: the capture, the firewall under
+// the deny list, the game's windows, the G limiter's game client and the settings files. The
+// application makes each part once, through LiveParts; the program uses the real ones
+// (systemLiveParts), tests hand in recording doubles to follow what the application does to
+// each part, and in which order.
+
+#include "capture/pcap/capture_code.h"
+#include "capture/pcap/datagram_sink.h"
+#include "common/clock.h"
+#include "common/error_log.h"
+#include "common/profile.h"
+#include "game_interface/core/game_windows.h"
+#include "server_monitor/core/avmoni_settings.h"
+#include "server_monitor/core/deny_list.h"
+#include "server_monitor/core/g_limits.h"
+#include "server_monitor/net/nftables_runner.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace av {
+
+// The live capture of the game's traffic.
+class CaptureControl {
+public:
+    virtual ~CaptureControl() = default;
+    // Starts on the address of the interface table's entry `interfaceNumber`, stopping a
+    // running capture first; a failure goes to the error log.
+    virtual CaptureCode start(int interfaceNumber) = 0;
+    virtual void stop() = 0;
+};
+
+// The G limiter's game client (CAvkiller) as the application drives it.
+class LimiterControl {
+public:
+    virtual ~LimiterControl() = default;
+    // Reads [BanGravity] and the protocol version.
+    virtual void Open() = 0;
+    // Where the chat that the limiter's connection receives goes.
+    virtual void setChatHandler(std::function<void(const QByteArray&)> handler) = 0;
+    virtual bool ConnectAsLimiter(std::uint32_t address, std::uint16_t port) = 0;
+    virtual void Disconnect() = 0;
+    virtual void SetLimits(double lower, double upper) = 0;
+    virtual void SetInterval(std::uint32_t intervalMs, std::int16_t damagePerInterval) = 0;
+    // Writes [BanGravity]; false when the file could not be written.
+    virtual bool SaveSettings() = 0;
+    virtual void setChatLog(bool on) = 0;
+    virtual void setVersion(std::uint32_t version) = 0;
+
+    virtual GLimits limits() const = 0;
+    virtual std::uint32_t damageInterval() const = 0;
+    virtual bool chatLog() const = 0;
+    virtual std::uint32_t version() const = 0;
+};
+
+// The two files the settings sheet's OK rewrites.
+class SettingsWriter {
+public:
+    virtual ~SettingsWriter() = default;
+    // "ipfilter.txt" from the list; false when it could not be written.
+    virtual bool saveDenyList(const DenyList& list) = 0;
+    // [ProgramData] of "Avmoni.ini"; false when it could not be written.
+    virtual bool saveProgramData(const avmoni::ProgramData& data) = 0;
+};
+
+class LiveParts {
+public:
+    virtual ~LiveParts() = default;
+    // `owner` receives the captured datagrams; both outlive the capture.
+    virtual std::unique_ptr<CaptureControl> capture(DatagramSink& owner, const ErrorLog& log) = 0;
+    virtual std::unique_ptr<NftablesRunner> firewall() = 0;
+    virtual std::unique_ptr<GameWindows> gameWindows() = 0;
+    // `profile` is "Avmoni.ini"; `folder` holds the "Log" folder of the chat log.
+    virtual std::unique_ptr<LimiterControl> limiter(Profile profile, const Clock& clock,
+                                                    std::filesystem::path folder) = 0;
+    // `settingsFile` is "Avmoni.ini".
+    virtual std::unique_ptr<SettingsWriter> settingsWriter(std::filesystem::path settingsFile) = 0;
+};
+
+// libpcap, nftables, the X11 display and the console servers' terminals, CAvkiller, and the
+// files on disk.
+std::shared_ptr<LiveParts> systemLiveParts();
+
+} // namespace av

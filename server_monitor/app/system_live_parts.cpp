@@ -1,0 +1,100 @@
+// The real parts of a live run (see live_parts.h).
+
+#include "capture/pcap/capture_start.h"
+#include "capture/pcap/cpacketcap.h"
+#include "game_interface/linux/linux_game_windows.h"
+#include "server_monitor/app/live_parts.h"
+#include "server_monitor/net/cavkiller.h"
+#include "server_monitor/net/lib_nftables.h"
+
+#include <utility>
+
+namespace av {
+
+namespace {
+
+class PcapCapture final : public CaptureControl {
+public:
+    PcapCapture(DatagramSink& owner, const ErrorLog& log) : owner_(owner), log_(log) {}
+
+    CaptureCode start(int interfaceNumber) override {
+        return startCapture(capture_, interfaceNumber, owner_, log_);
+    }
+    void stop() override { capture_.stop(); }
+
+private:
+    DatagramSink& owner_;
+    const ErrorLog& log_;
+    CPacketcap capture_;
+};
+
+class AvkillerLimiter final : public LimiterControl {
+public:
+    AvkillerLimiter(Profile profile, const Clock& clock, std::filesystem::path folder)
+        : killer_(std::move(profile), clock, std::move(folder)) {}
+
+    void Open() override { killer_.Open(); }
+    void setChatHandler(std::function<void(const QByteArray&)> handler) override {
+        QObject::connect(&killer_, &CAvconnect::chatReceived, &killer_, std::move(handler));
+    }
+    bool ConnectAsLimiter(std::uint32_t address, std::uint16_t port) override {
+        return killer_.ConnectAsLimiter(address, port);
+    }
+    void Disconnect() override { killer_.Disconnect(); }
+    void SetLimits(double lower, double upper) override { killer_.SetLimits(lower, upper); }
+    void SetInterval(std::uint32_t intervalMs, std::int16_t damagePerInterval) override {
+        killer_.SetInterval(intervalMs, damagePerInterval);
+    }
+    bool SaveSettings() override { return killer_.SaveSettings(); }
+    void setChatLog(bool on) override { killer_.setChatLog(on); }
+    void setVersion(std::uint32_t version) override { killer_.setVersion(version); }
+
+    GLimits limits() const override { return killer_.limiter().limits(); }
+    std::uint32_t damageInterval() const override { return killer_.limiter().damageInterval(); }
+    bool chatLog() const override { return killer_.chatLog(); }
+    std::uint32_t version() const override { return killer_.version(); }
+
+private:
+    CAvkiller killer_;
+};
+
+class FileSettingsWriter final : public SettingsWriter {
+public:
+    explicit FileSettingsWriter(std::filesystem::path settingsFile)
+        : settingsFile_(std::move(settingsFile)) {}
+
+    bool saveDenyList(const DenyList& list) override { return list.save(); }
+    bool saveProgramData(const avmoni::ProgramData& data) override {
+        Profile profile(settingsFile_);
+        return avmoni::saveProgramData(profile, data);
+    }
+
+private:
+    std::filesystem::path settingsFile_;
+};
+
+class SystemLiveParts final : public LiveParts {
+public:
+    std::unique_ptr<CaptureControl> capture(DatagramSink& owner, const ErrorLog& log) override {
+        return std::make_unique<PcapCapture>(owner, log);
+    }
+    std::unique_ptr<NftablesRunner> firewall() override { return std::make_unique<LibNftables>(); }
+    std::unique_ptr<GameWindows> gameWindows() override {
+        return std::make_unique<LinuxGameWindows>();
+    }
+    std::unique_ptr<LimiterControl> limiter(Profile profile, const Clock& clock,
+                                            std::filesystem::path folder) override {
+        return std::make_unique<AvkillerLimiter>(std::move(profile), clock, std::move(folder));
+    }
+    std::unique_ptr<SettingsWriter> settingsWriter(std::filesystem::path settingsFile) override {
+        return std::make_unique<FileSettingsWriter>(std::move(settingsFile));
+    }
+};
+
+} // namespace
+
+std::shared_ptr<LiveParts> systemLiveParts() {
+    return std::make_shared<SystemLiveParts>();
+}
+
+} // namespace av

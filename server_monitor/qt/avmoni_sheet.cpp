@@ -1,0 +1,40 @@
+#include "server_monitor/qt/avmoni_sheet.h"
+
+#include "server_monitor/qt/bootconf_page.h"
+#include "server_monitor/qt/glimit_page.h"
+#include "server_monitor/qt/ipfilter_page.h"
+#include "server_monitor/qt/schedule_page.h"
+
+namespace av {
+
+namespace {
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+} // namespace
+
+CAvmoniSheet::CAvmoniSheet(const avmoni::SheetValues& values,
+                           std::span<const std::uint32_t> interfaceAddresses, QWidget* parent)
+    : CPropertySheet(text("設定"), parent), filled_(values) {
+    bootconf_ = new CBootconfPage(values.bootconf, interfaceAddresses);
+    schedule_ = new CSchedulePage(values.schedule);
+    ipfilter_ = new CIpfilterPage(values.denyList);
+    glimit_ = new CGlimitPage(values.glimit);
+    AddPage(bootconf_, text("起動設定"));
+    AddPage(schedule_, text("スケジュール"));
+    AddPage(ipfilter_, text("拒否リスト"));
+    AddPage(glimit_, text("G リミッター"));
+}
+
+avmoni::SheetValues CAvmoniSheet::Values() const {
+    avmoni::SheetValues values = filled_;
+    values.bootconf = bootconf_->Values();
+    values.schedule = schedule_->Values();
+    values.denyList = ipfilter_->Entries();
+    values.glimit = glimit_->Values();
+    return values;
+}
+
+} // namespace av

@@ -1,0 +1,45 @@
+#pragma once
+// Avmoni's settings sheet "設定": the pages "起動設定", "スケジュール", "機体パックリスト",
+// "拒否リスト" and "G リミッター", filled from a copy of the settings in force. Nothing changes
+// while it is open; after OK, Values() holds what the pages hold, for the application to apply
+// (CAvmoniApp::applySheet). Cancel leaves everything as it was.
+
+#include "server_monitor/core/avmoni_sheet_values.h"
+#include "sheet/qt/property_sheet.h"
+
+#include <cstdint>
+#include <span>
+
+namespace av {
+
+class CBootconfPage;
+class CGlimitPage;
+class CIpfilterPage;
+class CSchedulePage;
+
+class CAvmoniSheet : public CPropertySheet {
+    Q_OBJECT
+public:
+    enum PageIndex { kBootconfPage, kSchedulePage, kIpfilterPage, kGlimitPage };
+
+    // `interfaceAddresses`: the raw addresses of the interface table, in its order.
+    CAvmoniSheet(const avmoni::SheetValues& values,
+                 std::span<const std::uint32_t> interfaceAddresses, QWidget* parent = nullptr);
+
+    // Every page's values: as filled, and after OK as the pages hold them.
+    avmoni::SheetValues Values() const;
+
+    CBootconfPage& Bootconf() const { return *bootconf_; }
+    CSchedulePage& Schedule() const { return *schedule_; }
+    CIpfilterPage& Ipfilter() const { return *ipfilter_; }
+    CGlimitPage& Glimit() const { return *glimit_; }
+
+private:
+    avmoni::SheetValues filled_;
+    CBootconfPage* bootconf_ = nullptr;
+    CSchedulePage* schedule_ = nullptr;
+    CIpfilterPage* ipfilter_ = nullptr;
+    CGlimitPage* glimit_ = nullptr;
+};
+
+} // namespace av

@@ -1,0 +1,199 @@
+#pragma once
+// Recording doubles of everything a live run of CAvmoniApp drives outside itself: the capture,
+// the firewall under the deny list, the game's windows, the G limiter's game client and the
+// settings files. Every call goes, in order, into one list of steps, so a test reads what the
+// application did to which part and when. Each part can be told to fail.
+
+#include "capture/core/raw_address.h"
+#include "common/profile.h"
+#include "server_monitor/app/live_parts.h"
+#include "server_monitor/core/g_limits.h"
+#include "tests/server_monitor/fake_game_windows.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace av::test {
+
+struct PartSteps {
+    std::vector<std::string> steps;
+    // Failures to act out.
+    CaptureCode captureResult = CaptureCode::Capturing;
+    bool refuseFilters = false;
+    bool refuseFiles = false;
+    bool refuseBanGravity = false;
+
+    void add(std::string step) { steps.push_back(std::move(step)); }
+};
+
+// "7.5", "-3": the shortest form that reads back the same.
+inline std::string shortNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+class RecordingCapture final : public CaptureControl {
+public:
+    explicit RecordingCapture(PartSteps& steps) : steps_(steps) {}
+    CaptureCode start(int interfaceNumber) override {
+        steps_.add("capture start " + std::to_string(interfaceNumber));
+        return steps_.captureResult;
+    }
+    void stop() override { steps_.add("capture stop"); }
+
+private:
+    PartSteps& steps_;
+};
+
+// Answers as nft does and records rules as "filter + SOURCE on LOCAL" and "filter - LOCAL
+// handle N" (the chain is named after the local address).
+class RecordingFirewall final : public NftablesRunner {
+public:
+    explicit RecordingFirewall(PartSteps& steps) : steps_(steps) {}
+    std::optional<std::string> run(std::string_view commands) override {
+        const std::string text(commands);
+        if (text.starts_with("add rule ")) {
+            const auto local = text.find("ip daddr ");
+            const auto source = text.find("ip saddr ");
+            const std::string localAddress =
+                text.substr(local + 9, text.find(' ', local + 9) - local - 9);
+            const std::string sourceNet =
+                text.substr(source + 9, text.find(' ', source + 9) - source - 9);
+            steps_.add("filter + " + sourceNet + " on " + localAddress);
+            if (steps_.refuseFilters)
+                return std::nullopt;
+            return text + " # handle " + std::to_string(nextHandle_++) + "\n";
+        }
+        if (text.starts_with("delete rule ")) {
+            const auto chain = text.find("input_");
+            std::string local = text.substr(chain + 6, text.find(' ', chain) - chain - 6);
+            for (char& c : local) {
+                if (c == '_')
+                    c = '.';
+            }
+            steps_.add("filter - " + local + text.substr(text.find(" handle")));
+        }
+        return text + "\n";
+    }
+
+private:
+    PartSteps& steps_;
+    std::uint64_t nextHandle_ = 2;
+};
+
+class RecordingLimiter final : public LimiterControl {
+public:
+    explicit RecordingLimiter(PartSteps& steps) : steps_(steps) {}
+
+    // As read from [BanGravity] at Open.
+    GLimits openLimits{7.5, -3.5};
+    std::uint32_t openInterval = 500;
+
+    void Open() override {
+        limits_ = openLimits;
+        interval_ = openInterval;
+    }
+    void setChatHandler(std::function<void(const QByteArray&)>) override {}
+    bool ConnectAsLimiter(std::uint32_t address, std::uint16_t port) override {
+        steps_.add("limiter connect " + sheetDotted(address) + ":" + std::to_string(port) +
+                   " as " + limiterLoginName(limits_));
+        return true;
+    }
+    void Disconnect() override { steps_.add("limiter disconnect"); }
+    void SetLimits(double lower, double upper) override {
+        limits_ = {upper, lower};
+        steps_.add("limiter limits " + shortNumber(lower) + " " + shortNumber(upper));
+    }
+    void SetInterval(std::uint32_t intervalMs, std::int16_t perInterval) override {
+        interval_ = intervalMs;
+        steps_.add("limiter interval " + std::to_string(intervalMs) + " x" +
+                   std::to_string(perInterval));
+    }
+    bool SaveSettings() override {
+        steps_.add("limiter save [BanGravity]");
+        return !steps_.refuseBanGravity;
+    }
+    void setChatLog(bool on) override {
+        chatLog_ = on;
+        steps_.add(std::string("limiter chat log ") + (on ? "on" : "off"));
+    }
+    void setVersion(std::uint32_t version) override {
+        version_ = version;
+        steps_.add("limiter version " + std::to_string(version));
+    }
+    GLimits limits() const override { return limits_; }
+    std::uint32_t damageInterval() const override { return interval_; }
+    bool chatLog() const override { return chatLog_; }
+    std::uint32_t version() const override { return version_; }
+
+private:
+    // The limiter's addresses are in host order (127.0.0.1 = 0x7F000001).
+    static std::string sheetDotted(std::uint32_t hostOrder) {
+        return std::to_string(hostOrder >> 24) + "." + std::to_string((hostOrder >> 16) & 255) +
+               "." + std::to_string((hostOrder >> 8) & 255) + "." +
+               std::to_string(hostOrder & 255);
+    }
+
+    PartSteps& steps_;
+    GLimits limits_;
+    std::uint32_t interval_ = 0;
+    bool chatLog_ = false;
+    std::uint32_t version_ = 20080220;
+};
+
+// Writes the files as the program does, unless told to fail, and records each save.
+class RecordingWriter final : public SettingsWriter {
+public:
+    RecordingWriter(PartSteps& steps, std::filesystem::path settingsFile)
+        : steps_(steps), settingsFile_(std::move(settingsFile)) {}
+    bool saveDenyList(const DenyList& list) override {
+        steps_.add("save ipfilter.txt");
+        return !steps_.refuseFiles && list.save();
+    }
+    bool saveProgramData(const avmoni::ProgramData& data) override {
+        steps_.add("save [ProgramData]");
+        if (steps_.refuseFiles)
+            return false;
+        Profile profile(settingsFile_);
+        return avmoni::saveProgramData(profile, data);
+    }
+
+private:
+    PartSteps& steps_;
+    std::filesystem::path settingsFile_;
+};
+
+class RecordingLiveParts final : public LiveParts {
+public:
+    PartSteps record;
+    // The game's windows; the parts own the one they hand out, this points at it.
+    FakeGameWindows* windowsMade = nullptr;
+    RecordingLimiter* limiterMade = nullptr;
+
+    std::unique_ptr<CaptureControl> capture(DatagramSink&, const ErrorLog&) override {
+        return std::make_unique<RecordingCapture>(record);
+    }
+    std::unique_ptr<NftablesRunner> firewall() override {
+        return std::make_unique<RecordingFirewall>(record);
+    }
+    std::unique_ptr<GameWindows> gameWindows() override {
+        auto made = std::make_unique<FakeGameWindows>();
+        windowsMade = made.get();
+        return made;
+    }
+    std::unique_ptr<LimiterControl> limiter(Profile, const Clock&, std::filesystem::path) override {
+        auto made = std::make_unique<RecordingLimiter>(record);
+        limiterMade = made.get();
+        return made;
+    }
+    std::unique_ptr<SettingsWriter> settingsWriter(std::filesystem::path settingsFile) override {
+        return std::make_unique<RecordingWriter>(record, std::move(settingsFile));
+    }
+};
+
+} // namespace av::test
