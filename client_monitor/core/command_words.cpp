@@ -72,4 +72,20 @@ std::optional<std::vector<std::string>> splitCommandWords(std::string_view line)
     return words;
 }
 
+std::string quoteCommandWord(std::string_view word) {
+    const bool plain =
+        !word.empty() && word.find_first_of(" \t\n\r'\"\\") == std::string_view::npos;
+    if (plain)
+        return std::string(word);
+    std::string quoted = "'";
+    for (const char c : word) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    quoted += '\'';
+    return quoted;
+}
+
 } // namespace av

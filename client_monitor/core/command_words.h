@@ -18,4 +18,9 @@ namespace av {
 // nullopt for an unterminated quote or a backslash at the very end.
 std::optional<std::vector<std::string>> splitCommandWords(std::string_view commandLine);
 
+// One word (a program's path, say) written so that splitCommandWords reads it back as that one
+// word: as it is when it holds nothing the split treats specially, else in single quotes, a
+// single quote inside written as '\''.
+std::string quoteCommandWord(std::string_view word);
+
 } // namespace av

@@ -42,5 +42,24 @@ TEST(CommandWords, RefusesUnfinishedQuotes) {
         EXPECT_FALSE(splitCommandWords(line)) << line;
 }
 
+TEST(CommandWords, QuotedWordReadsBackAsOneWord) {
+    const struct {
+        std::string_view word;
+        std::string_view quoted;
+    } cases[] = {
+        {"/usr/bin/voice", "/usr/bin/voice"},
+        {"/opt/my tools/run", "'/opt/my tools/run'"},
+        {"/opt/it's/run", "'/opt/it'\\''s/run'"},
+        {"/opt/a\"b\\c\td", "'/opt/a\"b\\c\td'"},
+        {"", "''"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(quoteCommandWord(c.word), c.quoted) << c.word;
+        const auto words = splitCommandWords(quoteCommandWord(c.word));
+        ASSERT_TRUE(words) << c.word;
+        EXPECT_EQ(*words, std::vector<std::string>{std::string(c.word)}) << c.word;
+    }
+}
+
 } // namespace
 } // namespace av
