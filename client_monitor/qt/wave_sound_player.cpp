@@ -1,6 +1,7 @@
 #include "client_monitor/qt/wave_sound_player.h"
 
 #include <QFile>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
 
@@ -10,7 +11,8 @@ namespace av {
 
 WaveSoundPlayer::WaveSoundPlayer(std::filesystem::path baseFolder, const Clock& clock,
                                  QObject* parent)
-    : QObject(parent), baseFolder_(std::move(baseFolder)), clock_(clock) {}
+    : QObject(parent), baseFolder_(std::move(baseFolder)), clock_(clock),
+      output_(QMediaDevices::defaultAudioOutput()) {}
 
 WaveSoundPlayer::~WaveSoundPlayer() = default;
 
@@ -64,7 +66,7 @@ WaveSoundPlayer::Effect& WaveSoundPlayer::load(std::string_view file) {
 
 void WaveSoundPlayer::reload(Effect& effect) {
     // A source that failed stays failed in its effect; a new effect loads the file afresh.
-    effect.sound = std::make_unique<QSoundEffect>();
+    effect.sound = std::make_unique<QSoundEffect>(output_);
     effect.state = EffectState::Loading;
     QSoundEffect* sound = effect.sound.get();
     connect(sound, &QSoundEffect::statusChanged, this, [this, sound] { onStatusChanged(sound); });

@@ -7,11 +7,13 @@
 // A file that is missing or not a WAV file fails to load and then plays nothing; it is loaded
 // again only when it is asked for kRetrySeconds or more after the failure, so a file put in
 // place later is found without the decoding path ever touching the disk frame after frame.
-// Without an audio device every sound is silent.
+// Without an audio device every sound is silent. The audio output is looked up once, when the
+// player is made, so the first sound does not wait for the sound server either.
 
 #include "client_monitor/qt/sound_player.h"
 #include "common/clock.h"
 
+#include <QAudioDevice>
 #include <QObject>
 
 #include <cstdint>
@@ -71,6 +73,7 @@ private:
 
     std::filesystem::path baseFolder_;
     const Clock& clock_;
+    QAudioDevice output_;
     std::list<Effect> effects_; // most recently used first
     int loadsStarted_ = 0;
 };

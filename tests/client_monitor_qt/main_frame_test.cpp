@@ -217,10 +217,13 @@ TEST_F(MainFrame, TrayIconOnlyWithTheSettingAndATray) {
     EXPECT_EQ(f.TrayIcon()->toolTip().size(), CMainFrame::kTipLength);
     EXPECT_TRUE(f.windowTitle().startsWith(f.TrayIcon()->toolTip()));
 
-    // The right button shows the file menu.
+    // The right button shows the file menu, whose exit ends the program from the tray.
     emit f.TrayIcon()->activated(QSystemTrayIcon::Context);
     EXPECT_TRUE(f.FileMenu().isVisible());
     f.FileMenu().hide();
+    QSignalSpy closed(&f, &CMainFrame::closed);
+    f.Command(avclnt_ui::kCmdExit)->trigger();
+    EXPECT_EQ(closed.count(), 1);
 }
 
 TEST_F(MainFrame, NoTrayIconWithoutTheSetting) {

@@ -46,6 +46,10 @@ std::string waveFile(int ms) {
 
 class WaveSounds : public ::testing::Test {
 protected:
+    // A limit, not a measurement: the sound server reports the end of a sound a good while
+    // after it.
+    static constexpr int kWaitMs = 30000;
+
     static void SetUpTestSuite() {
         server_ = new test::PrivateAudioServer;
         noAudio_ = new std::string(server_->start());
@@ -58,10 +62,12 @@ protected:
     WaveSounds() : clock(1'700'000'000) {}
 
     bool waitForState(std::string_view file) {
-        return QTest::qWaitFor([&] {
-            const auto s = player->state(file);
-            return s && *s != WaveSoundPlayer::EffectState::Loading;
-        });
+        return QTest::qWaitFor(
+            [&] {
+                const auto s = player->state(file);
+                return s && *s != WaveSoundPlayer::EffectState::Loading;
+            },
+            kWaitMs);
     }
 
     inline static test::PrivateAudioServer* server_ = nullptr;
@@ -85,14 +91,14 @@ TEST_F(WaveSounds, RealWaveFilePlaysToTheEndOnTheAudioOutput) {
     ASSERT_NE(sound, nullptr);
     bool played = sound->isPlaying();
     QObject::connect(sound, &QSoundEffect::playingChanged, [&] { played |= sound->isPlaying(); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return played; }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sound->isPlaying(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return played; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sound->isPlaying(); }, kWaitMs));
     EXPECT_EQ(sound->status(), QSoundEffect::Ready);
 
     // Asked again, it plays again from the same effect.
     player->play("beep.wav");
     EXPECT_EQ(player->loadsStarted(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sound->isPlaying(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sound->isPlaying(); }, kWaitMs));
     EXPECT_EQ(sound->status(), QSoundEffect::Ready);
 }
 
