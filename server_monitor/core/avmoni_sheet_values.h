@@ -99,8 +99,7 @@ ScheduleValues scheduleValuesFrom(const ProgramData& data);
 
 // Step 1 of the apply: the start-up page's values into [ProgramData] and the log page's
 // switches (ListLine stays); the interface number is taken later, on its own step.
-void takeBootconfValues(const BootconfValues& values, ProgramData& data,
-                        LogPageSettings& logPage);
+void takeBootconfValues(const BootconfValues& values, ProgramData& data, LogPageSettings& logPage);
 // Step 2: CloseInterval in ms, the seconds × 1000 truncated and at least 1. Seconds typed in
 // decimal are rarely exact in binary (0.29 is held as 0.28999...), so a part of a millionth of
 // a millisecond is allowed for before truncating: 0.29 gives 290, not 289.

@@ -1,5 +1,6 @@
 #include "server_monitor/qt/avmoni_sheet.h"
 
+#include "packlist/qt/packlist_page.h"
 #include "server_monitor/qt/bootconf_page.h"
 #include "server_monitor/qt/glimit_page.h"
 #include "server_monitor/qt/ipfilter_page.h"
@@ -20,10 +21,17 @@ CAvmoniSheet::CAvmoniSheet(const avmoni::SheetValues& values,
     : CPropertySheet(text("設定"), parent), filled_(values) {
     bootconf_ = new CBootconfPage(values.bootconf, interfaceAddresses);
     schedule_ = new CSchedulePage(values.schedule);
+    packlist_ = new CPacklistPage([boot = bootconf_] { return boot->FolderText(); });
+    packlist_->setPackFile(QString::fromStdString(values.packFile));
+    connect(packlist_, &CPacklistPage::buildingChanged, this,
+            [this](bool building) { EnableOkCancel(!building); });
+    connect(this, &QDialog::accepted, this,
+            [this] { filled_.packFile = packlist_->packFile().toStdString(); });
     ipfilter_ = new CIpfilterPage(values.denyList);
     glimit_ = new CGlimitPage(values.glimit);
     AddPage(bootconf_, text("起動設定"));
     AddPage(schedule_, text("スケジュール"));
+    AddPage(packlist_, text("機体パックリスト"));
     AddPage(ipfilter_, text("拒否リスト"));
     AddPage(glimit_, text("G リミッター"));
 }

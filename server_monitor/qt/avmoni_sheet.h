@@ -3,6 +3,9 @@
 // "拒否リスト" and "G リミッター", filled from a copy of the settings in force. Nothing changes
 // while it is open; after OK, Values() holds what the pages hold, for the application to apply
 // (CAvmoniApp::applySheet). Cancel leaves everything as it was.
+//
+// The pack-list page builds from the game folder typed on the start-up page, saved or not;
+// while it builds, OK and Cancel are disabled and the sheet cannot be closed.
 
 #include "server_monitor/core/avmoni_sheet_values.h"
 #include "sheet/qt/property_sheet.h"
@@ -15,12 +18,13 @@ namespace av {
 class CBootconfPage;
 class CGlimitPage;
 class CIpfilterPage;
+class CPacklistPage;
 class CSchedulePage;
 
 class CAvmoniSheet : public CPropertySheet {
     Q_OBJECT
 public:
-    enum PageIndex { kBootconfPage, kSchedulePage, kIpfilterPage, kGlimitPage };
+    enum PageIndex { kBootconfPage, kSchedulePage, kPacklistPage, kIpfilterPage, kGlimitPage };
 
     // `interfaceAddresses`: the raw addresses of the interface table, in its order.
     CAvmoniSheet(const avmoni::SheetValues& values,
@@ -31,6 +35,7 @@ public:
 
     CBootconfPage& Bootconf() const { return *bootconf_; }
     CSchedulePage& Schedule() const { return *schedule_; }
+    CPacklistPage& Packlist() const { return *packlist_; }
     CIpfilterPage& Ipfilter() const { return *ipfilter_; }
     CGlimitPage& Glimit() const { return *glimit_; }
 
@@ -38,6 +43,7 @@ private:
     avmoni::SheetValues filled_;
     CBootconfPage* bootconf_ = nullptr;
     CSchedulePage* schedule_ = nullptr;
+    CPacklistPage* packlist_ = nullptr;
     CIpfilterPage* ipfilter_ = nullptr;
     CGlimitPage* glimit_ = nullptr;
 };

@@ -38,6 +38,15 @@ constexpr std::array<const char*, CBootconfPage::kCheckCount> kCheckTexts{
     "チャットログを作成",
     "チート警告を表示",
 };
+// The value behind each check box, in the boxes' order.
+constexpr std::array<bool avmoni::BootconfValues::*, CBootconfPage::kCheckCount> kCheckValues{
+    &avmoni::BootconfValues::resolveName,   &avmoni::BootconfValues::closeErrorDialog,
+    &avmoni::BootconfValues::startUp,       &avmoni::BootconfValues::minimizeAV,
+    &avmoni::BootconfValues::checkRunning,  &avmoni::BootconfValues::checksum,
+    &avmoni::BootconfValues::displayLogin,  &avmoni::BootconfValues::displayJoin,
+    &avmoni::BootconfValues::createLogfile, &avmoni::BootconfValues::chatLog,
+    &avmoni::BootconfValues::cheatCheck,
+};
 constexpr const char* kBrowseTitle = "起動するAVフォルダを選択";
 
 } // namespace
@@ -64,8 +73,8 @@ CBootconfPage::CBootconfPage(const avmoni::BootconfValues& values,
     port_ = new QLineEdit(this);
     AcceptDigitsOnly(*port_);
     seconds_ = new QLineEdit(this);
-    seconds_->setMaximumWidth(seconds_->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) +
-                              12);
+    seconds_->setMaximumWidth(
+        seconds_->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 12);
     for (std::size_t i = 0; i < checks_.size(); ++i)
         checks_[i] = new QCheckBox(text(kCheckTexts[i]), this);
     CheckBox(kCheatCheck).hide();
@@ -123,12 +132,8 @@ void CBootconfPage::fill(std::span<const std::uint32_t> interfaceAddresses) {
     addresses_->Fill(interfaceAddresses, v.interfaceNumber);
     port_->setText(QString::number(v.port));
     seconds_->setText(QString::fromStdString(sheet::formatFieldNumber(v.closeIntervalSeconds)));
-    const std::array<bool, kCheckCount> ticked{
-        v.resolveName, v.closeErrorDialog, v.startUp,       v.minimizeAV,
-        v.checkRunning, v.checksum,        v.displayLogin,  v.displayJoin,
-        v.createLogfile, v.chatLog,        v.cheatCheck};
     for (std::size_t i = 0; i < checks_.size(); ++i)
-        checks_[i]->setChecked(ticked[i]);
+        checks_[i]->setChecked(v.*kCheckValues[i]);
     updateSecondsEnabled();
 }
 
@@ -158,16 +163,12 @@ void CBootconfPage::OnOK() {
         v.exeType = exeTypes_->checkedId();
     v.interfaceNumber = addresses_->Chosen();
     std::int64_t port = v.port;
-    if (!CheckInteger(*port_, avmoni::kPortFieldMin, avmoni::kPortFieldMax, &port))
-        v.port = static_cast<std::uint16_t>(port);
+    (void)CheckInteger(*port_, avmoni::kPortFieldMin, avmoni::kPortFieldMax, &port);
+    v.port = static_cast<std::uint16_t>(port);
     (void)CheckNumber(*seconds_, avmoni::kCloseSecondsMin, avmoni::kCloseSecondsMax,
                       &v.closeIntervalSeconds);
-    std::array<bool*, kCheckCount> ticked{
-        &v.resolveName,  &v.closeErrorDialog, &v.startUp,      &v.minimizeAV,
-        &v.checkRunning, &v.checksum,         &v.displayLogin, &v.displayJoin,
-        &v.createLogfile, &v.chatLog,         &v.cheatCheck};
     for (std::size_t i = 0; i < checks_.size(); ++i)
-        *ticked[i] = checks_[i]->isChecked();
+        v.*kCheckValues[i] = checks_[i]->isChecked();
 }
 
 void CBootconfPage::OnBrowse() {

@@ -114,9 +114,10 @@ std::vector<DenyEntry> CIpfilterPage::RowEntries() const {
     for (int i = 0; i < list_->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = list_->topLevelItem(i);
         const QByteArray comment = item->data(kCommentColumn, kStoredRole).toByteArray();
-        rows.push_back({item->data(kAddressColumn, kStoredRole).toString().toStdString(),
-                        item->data(kMaskColumn, kStoredRole).toString().toStdString(),
-                        std::string(comment.constData(), static_cast<std::size_t>(comment.size()))});
+        rows.push_back(
+            {item->data(kAddressColumn, kStoredRole).toString().toStdString(),
+             item->data(kMaskColumn, kStoredRole).toString().toStdString(),
+             std::string(comment.constData(), static_cast<std::size_t>(comment.size()))});
     }
     return rows;
 }
@@ -168,8 +169,7 @@ void CIpfilterPage::OnDelete() {
     const int count = list_->topLevelItemCount();
     if (count == 0)
         return;
-    const int next =
-        std::min(selected.back() - static_cast<int>(selected.size()) + 1, count - 1);
+    const int next = std::min(selected.back() - static_cast<int>(selected.size()) + 1, count - 1);
     QTreeWidgetItem* item = list_->topLevelItem(next);
     list_->setCurrentItem(item);
     item->setSelected(true);

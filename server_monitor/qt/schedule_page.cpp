@@ -25,6 +25,15 @@ constexpr std::array<const char*, CSchedulePage::kEventCount> kEventTexts{
     "分毎に Close Air Support Mission 開始",
 };
 
+// The flag and the minutes behind each event's box and field.
+using Values = avmoni::ScheduleValues;
+constexpr std::array<bool Values::*, CSchedulePage::kEventCount> kEventFlags{
+    &Values::rebootAtInterval, &Values::resetAtInterval, &Values::endurance, &Values::intercept,
+    &Values::airsupport};
+constexpr std::array<int Values::*, CSchedulePage::kEventCount> kEventMinutes{
+    &Values::rebootMinutes, &Values::resetMinutes, &Values::enduranceMinutes,
+    &Values::interceptMinutes, &Values::airsupportMinutes};
+
 // The lists keep CR LF line ends in the values; the edit shows plain lines.
 QString shownLines(const std::string& lines) {
     QString shown = QString::fromStdString(lines);
@@ -60,8 +69,8 @@ CSchedulePage::CSchedulePage(const avmoni::ScheduleValues& values, QWidget* pare
         boxes_[i] = new QCheckBox(this);
         minutes_[i] = new QLineEdit(this);
         AcceptDigitsOnly(*minutes_[i]);
-        minutes_[i]->setMaximumWidth(minutes_[i]->fontMetrics().horizontalAdvance(
-                                         QStringLiteral("0000000000")) + 12);
+        minutes_[i]->setMaximumWidth(
+            minutes_[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12);
         auto* label = new QLabel(text(kEventTexts[i]), this);
         label->setBuddy(minutes_[i]);
         const int row = static_cast<int>(i);
@@ -79,14 +88,9 @@ CSchedulePage::CSchedulePage(const avmoni::ScheduleValues& values, QWidget* pare
     const avmoni::ScheduleValues& v = values_;
     restartTimes_->setPlainText(shownLines(v.restartTimes));
     resetTimes_->setPlainText(shownLines(v.resetTimes));
-    const std::array<bool, kEventCount> ticked{v.rebootAtInterval, v.resetAtInterval, v.endurance,
-                                               v.intercept, v.airsupport};
-    const std::array<int, kEventCount> minutes{v.rebootMinutes, v.resetMinutes,
-                                               v.enduranceMinutes, v.interceptMinutes,
-                                               v.airsupportMinutes};
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        boxes_[i]->setChecked(ticked[i]);
-        minutes_[i]->setText(QString::number(minutes[i]));
+        boxes_[i]->setChecked(v.*kEventFlags[i]);
+        minutes_[i]->setText(QString::number(v.*kEventMinutes[i]));
     }
     updateEnabled();
 }
@@ -108,16 +112,12 @@ void CSchedulePage::OnOK() {
     avmoni::ScheduleValues& v = values_;
     v.restartTimes = storedLines(*restartTimes_);
     v.resetTimes = storedLines(*resetTimes_);
-    const std::array<bool*, kEventCount> ticked{&v.rebootAtInterval, &v.resetAtInterval,
-                                                &v.endurance, &v.intercept, &v.airsupport};
-    const std::array<int*, kEventCount> minutes{&v.rebootMinutes, &v.resetMinutes,
-                                                &v.enduranceMinutes, &v.interceptMinutes,
-                                                &v.airsupportMinutes};
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        *ticked[i] = boxes_[i]->isChecked();
-        std::int64_t value = *minutes[i];
-        if (!CheckInteger(*minutes_[i], avmoni::kMinutesMin, avmoni::kMinutesMax, &value))
-            *minutes[i] = static_cast<int>(value);
+        v.*kEventFlags[i] = boxes_[i]->isChecked();
+        // A field that fails (only one switched off can) keeps its value.
+        std::int64_t minutes = v.*kEventMinutes[i];
+        (void)CheckInteger(*minutes_[i], avmoni::kMinutesMin, avmoni::kMinutesMax, &minutes);
+        v.*kEventMinutes[i] = static_cast<int>(minutes);
     }
 }
 

@@ -65,8 +65,7 @@ std::string numberRangeMessage(double min, double max) {
 
 std::string formatFieldNumber(double value) {
     char buf[64];
-    const auto result =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
     if (result.ec != std::errc())
         return "0";
     return std::string(buf, result.ptr);

@@ -15,7 +15,8 @@ namespace av::sheet {
 // The single entry of a list built without any address.
 inline constexpr std::string_view kNoAddressText = "IP address not found";
 // Shown when a loopback address is chosen; the first entry is selected instead.
-inline constexpr std::string_view kLoopbackRefusedMessage = "ループバックIPアドレスは指定できません";
+inline constexpr std::string_view kLoopbackRefusedMessage =
+    "ループバックIPアドレスは指定できません";
 
 struct InterfaceChoices {
     std::vector<std::string> texts; // dotted addresses, or the one kNoAddressText

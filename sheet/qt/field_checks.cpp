@@ -12,8 +12,11 @@ namespace {
 
 template <typename T>
 std::optional<FieldFailure> outcome(QLineEdit& edit, const sheet::FieldCheck<T>& check, T* value) {
-    if (!check)
+    if (!check) {
+        if (!edit.isEnabled())
+            return std::nullopt;
         return FieldFailure{&edit, QString::fromStdString(check.message)};
+    }
     if (value)
         *value = *check.value;
     return std::nullopt;

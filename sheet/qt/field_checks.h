@@ -12,7 +12,9 @@ class QLineEdit;
 namespace av {
 
 // Nothing when the edit holds an integer from min to max (stored in *value when given);
-// otherwise the failure with the framework's message.
+// otherwise the failure with the framework's message. A disabled edit never fails: the user
+// could neither see nor reach what is wrong in it, so its text is taken only when it passes
+// and *value otherwise keeps what it held.
 std::optional<FieldFailure> CheckInteger(QLineEdit& edit, std::int64_t min, std::int64_t max,
                                          std::int64_t* value = nullptr);
 

@@ -28,8 +28,9 @@ int CInterfaceAddressCombo::Chosen() const {
 void CInterfaceAddressCombo::onActivated(int index) {
     if (!sheet::isLoopbackChoice(itemText(index).toStdString()))
         return;
-    SheetMessage(this, QString::fromUtf8(sheet::kLoopbackRefusedMessage.data(),
-                                         static_cast<qsizetype>(sheet::kLoopbackRefusedMessage.size())));
+    SheetMessage(this,
+                 QString::fromUtf8(sheet::kLoopbackRefusedMessage.data(),
+                                   static_cast<qsizetype>(sheet::kLoopbackRefusedMessage.size())));
     setCurrentIndex(0);
 }
 

@@ -98,7 +98,11 @@ int CIPAddressCtrl::GetAddress(std::array<std::uint8_t, 4>& octets) const {
 QString CIPAddressCtrl::Text() const {
     std::array<std::uint8_t, 4> octets{};
     GetAddress(octets);
-    return QStringLiteral("%1.%2.%3.%4").arg(octets[0]).arg(octets[1]).arg(octets[2]).arg(octets[3]);
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(octets[0])
+        .arg(octets[1])
+        .arg(octets[2])
+        .arg(octets[3]);
 }
 
 int CIPAddressCtrl::indexOf(const QObject* field) const {
@@ -136,8 +140,10 @@ bool CIPAddressCtrl::eventFilter(QObject* watched, QEvent* event) {
     switch (key->key()) {
     case Qt::Key_Period:
     case Qt::Key_Space:
-        // Like the dot between the fields: on to the next one, unless this one is empty.
-        if (!field->text().isEmpty())
+        // Like the dot between the fields: on to the next one, unless nothing was typed here
+        // yet (empty, or just entered with its old text selected, as after a third digit in
+        // the field before), so that "255.255.0.0" types the same whatever the fields held.
+        if (!field->text().isEmpty() && field->selectedText() != field->text())
             focusField(index + 1, false);
         return true;
     case Qt::Key_Backspace:

@@ -118,6 +118,15 @@ struct DenyListE2ETest : ::testing::Test {
     }
 
     void writeDenyList(std::string_view text) { test::writeBytes(dir / "ipfilter.txt", text); }
+
+    // Avmoni's application object run by the test itself, on the server host's address.
+    AvmoniAppOptions inProcessOptions() const {
+        AvmoniAppOptions options;
+        options.workingFolder = dir.path();
+        options.homeFolder = dir.path().string();
+        options.localAddresses = LocalAddressList{rawAddress(10, 88, 0, 1), 0, 0, 0};
+        return options;
+    }
 };
 
 TEST_F(DenyListE2ETest, ListedClientCannotConnectWhileAvmoniRunsAndCanAfterItExits) {
@@ -140,15 +149,11 @@ TEST_F(DenyListE2ETest, ListedClientCannotConnectWhileAvmoniRunsAndCanAfterItExi
 TEST_F(DenyListE2ETest, BanAtRunTimeBlocksTheNextConnectionAndIsSaved) {
     test::qtApp();
     SystemClock clock;
-    AvmoniAppOptions options;
-    options.workingFolder = dir.path();
-    options.homeFolder = dir.path().string();
-    options.localAddresses = LocalAddressList{rawAddress(10, 88, 0, 1), 0, 0, 0};
     {
         // The application's firewall and capture are the server host's.
         test::NetnsScope inServer(hosts->name("server"));
         ASSERT_TRUE(inServer.ok());
-        CAvmoniApp app(clock, options);
+        CAvmoniApp app(clock, inProcessOptions());
         app.startUp();
         EXPECT_TRUE(botConnects("first"));
 
@@ -166,6 +171,38 @@ TEST_F(DenyListE2ETest, BanAtRunTimeBlocksTheNextConnectionAndIsSaved) {
     EXPECT_TRUE(botConnects("third"));
     // The file keeps the ban for the next run.
     EXPECT_EQ(test::readFile(dir / "ipfilter.txt"), "10.88.0.2\t255.255.255.255\tfirst\r\n");
+}
+
+TEST_F(DenyListE2ETest, AnEntryAddedInTheSettingsSheetBlocksTheHostAndRemovingItLetsItIn) {
+    test::qtApp();
+    SystemClock clock;
+    {
+        test::NetnsScope inServer(hosts->name("server"));
+        ASSERT_TRUE(inServer.ok());
+        CAvmoniApp app(clock, inProcessOptions());
+        app.startUp();
+        EXPECT_TRUE(botConnects("before"));
+
+        // The sheet's values with the client's address added on the deny-list page, then OK.
+        avmoni::SheetValues values = app.sheetValues();
+        values.denyList.push_back({client(), "255.255.255.255", "sheet"});
+        app.applySheet(values);
+        EXPECT_TRUE(inForce("ip daddr 10.88.0.1 ip saddr 10.88.0.2 drop"));
+        EXPECT_FALSE(botConnects("blocked"));
+        EXPECT_EQ(test::readFile(dir / "ipfilter.txt"), "10.88.0.2\t255.255.255.255\tsheet\r\n");
+
+        // Removed on the page again, then OK.
+        values = app.sheetValues();
+        values.denyList.clear();
+        app.applySheet(values);
+        EXPECT_FALSE(inForce("10.88.0.2"));
+        EXPECT_TRUE(botConnects("again"));
+        EXPECT_EQ(test::readFile(dir / "ipfilter.txt"), "");
+        EXPECT_TRUE(app.capturing()) << test::readFile(dir / "MoniErrLog.txt");
+
+        app.shutDown();
+    }
+    EXPECT_FALSE(contains(test::readFile(dir / "MoniErrLog.txt"), "Cannnot add filter"));
 }
 
 TEST_F(DenyListE2ETest, TableOfAKilledAvmoniIsGoneAfterTheNextStart) {

@@ -181,10 +181,10 @@ const std::vector<ApplyCase> kCases{
      {},
      [](avmoni::SheetValues& v) { v.bootconf.interfaceNumber = 7; },
      replaced(kUnchangedSteps, 2,
-              {"capture start 3", "save ipfilter.txt",
-               "save [ProgramData]", "limiter limits -3.5 7.5", "limiter interval 500 x1",
-               "limiter chat log off", "limiter save [BanGravity]", "limiter version 20080220",
-               "limiter disconnect", "limiter connect 127.0.0.1:7915 as Glim=+7.5-3.5"}),
+              {"capture start 3", "save ipfilter.txt", "save [ProgramData]",
+               "limiter limits -3.5 7.5", "limiter interval 500 x1", "limiter chat log off",
+               "limiter save [BanGravity]", "limiter version 20080220", "limiter disconnect",
+               "limiter connect 127.0.0.1:7915 as Glim=+7.5-3.5"}),
      [](LiveRun& r) {
          EXPECT_EQ(r.app->settings().interfaceNumber, 3);
          EXPECT_NE(r.errors().find(" Cannnot add filter\r\n"), std::string::npos);
@@ -226,8 +226,7 @@ const std::vector<ApplyCase> kCases{
      }},
     {"PackFile names the pack list, which is read again",
      [](LiveRun& r) { test::writeBytes(r.dir / "packs.txt", "Pack=jets\r\nF-15C\r\nF-16C\r\n"); },
-     [](avmoni::SheetValues& v) { v.packFile = "packs.txt"; },
-     kUnchangedSteps,
+     [](avmoni::SheetValues& v) { v.packFile = "packs.txt"; }, kUnchangedSteps,
      [](LiveRun& r) {
          EXPECT_EQ(r.app->packList().size(), 2u);
          EXPECT_EQ(r.profile().getString("ProgramData", "PackFile", ""), "packs.txt");
@@ -270,8 +269,7 @@ const std::vector<ApplyCase> kCases{
          ASSERT_TRUE(r.app->supervision()->launch());
          EXPECT_EQ(r.app->supervision()->timerPeriod(ControlTimer::ClosePopups), 800);
      },
-     [](avmoni::SheetValues& v) { v.bootconf.closeIntervalSeconds = 2.5; },
-     kUnchangedSteps,
+     [](avmoni::SheetValues& v) { v.bootconf.closeIntervalSeconds = 2.5; }, kUnchangedSteps,
      [](LiveRun& r) {
          EXPECT_EQ(r.app->supervision()->timerPeriod(ControlTimer::ClosePopups), 2500);
          EXPECT_EQ(r.parts->windowsMade->launches().size(), 1u) << "no restart of the server";

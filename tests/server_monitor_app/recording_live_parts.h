@@ -100,8 +100,8 @@ public:
     }
     void setChatHandler(std::function<void(const QByteArray&)>) override {}
     bool ConnectAsLimiter(std::uint32_t address, std::uint16_t port) override {
-        steps_.add("limiter connect " + sheetDotted(address) + ":" + std::to_string(port) +
-                   " as " + limiterLoginName(limits_));
+        steps_.add("limiter connect " + sheetDotted(address) + ":" + std::to_string(port) + " as " +
+                   limiterLoginName(limits_));
         return true;
     }
     void Disconnect() override { steps_.add("limiter disconnect"); }
@@ -135,8 +135,7 @@ private:
     // The limiter's addresses are in host order (127.0.0.1 = 0x7F000001).
     static std::string sheetDotted(std::uint32_t hostOrder) {
         return std::to_string(hostOrder >> 24) + "." + std::to_string((hostOrder >> 16) & 255) +
-               "." + std::to_string((hostOrder >> 8) & 255) + "." +
-               std::to_string(hostOrder & 255);
+               "." + std::to_string((hostOrder >> 8) & 255) + "." + std::to_string(hostOrder & 255);
     }
 
     PartSteps& steps_;

@@ -173,7 +173,7 @@ TEST_F(MainWindow, OpensWithTheDefaultsOnTheConnectionTab) {
     EXPECT_FALSE(std::filesystem::exists(folder / "Avmoni.ini"));
 }
 
-TEST_F(MainWindow, MenusCarryTheirTextsAndTheSettingsMenuWaitsForACommand) {
+TEST_F(MainWindow, MenusCarryTheirTextsAndTheSettingsMenuShowsOnlyWithACommand) {
     CAvmoniDlg& w = open();
     const auto titles = w.MenuBar().actions();
     ASSERT_EQ(titles.size(), 3);
@@ -191,11 +191,14 @@ TEST_F(MainWindow, MenusCarryTheirTextsAndTheSettingsMenuWaitsForACommand) {
     EXPECT_EQ(help, (std::vector<std::string>{"ヘルプ(&H)", "バージョン情報(&V)"}));
     EXPECT_EQ(w.SystemMenu().actions().at(0)->text().toStdString(), "バージョン情報 Avmoni(&A)...");
 
-    EXPECT_FALSE(titles[1]->isVisible());
-    QAction* added = w.SettingsMenu().addAction("X");
+    ASSERT_EQ(w.SettingsMenu().actions().size(), 1);
+    EXPECT_EQ(w.SettingsMenu().actions().at(0)->text().toStdString(), "モニター設定(&M)");
+    EXPECT_EQ(w.SettingsMenu().actions().at(0)->data().toInt(), 32773);
     EXPECT_TRUE(titles[1]->isVisible());
-    w.SettingsMenu().removeAction(added);
+    w.SettingsMenu().removeAction(&w.SettingsSheetAction());
     EXPECT_FALSE(titles[1]->isVisible());
+    w.SettingsMenu().addAction(&w.SettingsSheetAction());
+    EXPECT_TRUE(titles[1]->isVisible());
 }
 
 TEST_F(MainWindow, AboutBoxShowsTheVersionAndACredit) {

@@ -85,7 +85,8 @@ TEST_F(ServerCommandsTest, TheCommandsJoinTheFileAndSettingsMenus) {
     EXPECT_EQ(texts(window->FileMenu()),
               (std::vector<std::string>{"AV 起動(&B)", "AV 終了(&T)", "ログフォルダを開く(&L)", "-",
                                         "終了(&X)"}));
-    EXPECT_EQ(texts(window->SettingsMenu()), (std::vector<std::string>{"AVウィンドウ検索(&W)"}));
+    EXPECT_EQ(texts(window->SettingsMenu()),
+              (std::vector<std::string>{"モニター設定(&M)", "AVウィンドウ検索(&W)"}));
     EXPECT_TRUE(window->SettingsMenu().menuAction()->isVisible());
     EXPECT_EQ(commands->LaunchAction().data().toInt(), 32779);
     EXPECT_EQ(commands->TerminateAction().data().toInt(), 32780);

@@ -2,8 +2,8 @@
 
 #include "capture/core/raw_address.h"
 
-#include <QLineEdit>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -39,6 +39,14 @@ TEST_F(AddressField, ThirdDigitsAndDotsMoveOnToTheNextOctet) {
     EXPECT_EQ(field.Text(), QStringLiteral("192.168.1.20"));
     EXPECT_EQ(octets(), (std::array<std::uint8_t, 4>{192, 168, 1, 20}));
     EXPECT_TRUE(field.Field(3).hasFocus());
+}
+
+TEST_F(AddressField, ADotAfterAThirdDigitDoesNotSkipAnOctet) {
+    field.SetAddress(rawAddress(255, 255, 255, 255));
+    field.Field(0).setFocus();
+    field.Field(0).selectAll();
+    type("255.255.0.255");
+    EXPECT_EQ(field.Text(), QStringLiteral("255.255.0.255"));
 }
 
 TEST_F(AddressField, OctetsAbove255AndOtherCharactersCannotBeTyped) {

@@ -93,6 +93,15 @@ TEST_F(Sheet, OkWithABadFieldKeepsTheSheetOpenOnThatPage) {
     EXPECT_EQ(second->taken, 0);
 }
 
+TEST_F(Sheet, ADisabledFieldDoesNotHoldTheSheetBack) {
+    first->edit->setText(QStringLiteral("0"));
+    first->edit->setEnabled(false);
+    EXPECT_TRUE(sheet.SetActivePage(1));
+    sheet.OkButton().click();
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_TRUE(messages.texts.empty());
+}
+
 TEST_F(Sheet, OkTakesThePagesThatWereShownAndLeavesTheOthersAsFilled) {
     ASSERT_TRUE(sheet.SetActivePage(1));
     sheet.OkButton().click();
