@@ -26,8 +26,9 @@ TEST(AvclntSheetValues, GamePathSplitsAtItsLastSeparator) {
     for (const auto& c : cases) {
         EXPECT_EQ(splitGamePath(c.text), c.split) << c.text;
         // What the field shows after OK and a new opening.
-        if (c.text.find('/') != std::string_view::npos)
+        if (c.text.find('/') != std::string_view::npos) {
             EXPECT_EQ(joinGamePath(c.split.baseDir, c.split.baseExe), c.text);
+        }
     }
 }
 
