@@ -16,7 +16,7 @@ datagrams=${2:-1000000}
 runs=${RUNS:-5}
 
 avmoni=$build/server_monitor/app/Avmoni
-writer=$build/tests/server_monitor_app/write_game_capture
+writer=$build/bench/write_game_capture
 [[ -x $avmoni && -x $writer ]] || {
     echo "build $build first (targets Avmoni write_game_capture)" >&2
     exit 1

@@ -8,6 +8,10 @@
 
 namespace av {
 
+// Capture times are microseconds since the Unix epoch.
+inline constexpr std::int64_t kMicrosPerSecond = 1'000'000;
+inline constexpr std::int64_t kMicrosPerMillisecond = 1'000;
+
 class Clock {
 public:
     virtual ~Clock() = default;

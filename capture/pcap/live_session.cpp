@@ -1,6 +1,7 @@
 #include "capture/pcap/live_session.h"
 
 #include "capture/core/raw_address.h"
+#include "common/clock.h"
 
 #include <algorithm>
 #include <string>
@@ -22,8 +23,6 @@ constexpr int kBlockTimeoutMs = 50; // the most a datagram waits before it is de
 // hand the capture coalesced segments of up to 64 KiB) and must arrive whole.
 constexpr int kLinkHeaderRoom = 64;
 constexpr int kSnapLength = static_cast<int>(kMaxIpv4Datagram) + kLinkHeaderRoom;
-
-constexpr std::int64_t kMicrosPerSecond = 1000000;
 
 std::string filterFor(std::uint32_t address) {
     const auto octets = addressOctets(address);

@@ -2,12 +2,9 @@
 
 #include "capture/pcap/datagram_delivery.h"
 #include "capture/pcap/pcap_handle.h"
+#include "common/clock.h"
 
 namespace av {
-
-namespace {
-constexpr std::int64_t kMicrosPerSecond = 1000000;
-}
 
 struct PcapReplay::Impl {
     PcapHandle handle;

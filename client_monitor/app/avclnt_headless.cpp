@@ -1,14 +1,16 @@
 #include "client_monitor/app/avclnt_headless.h"
 
-#include "capture/core/replay_clock.h"
 #include "capture/pcap/capture_code.h"
-#include "capture/pcap/console_stop_signals.h"
 #include "chat/core/log_folder.h"
 #include "client_monitor/app/avclnt_console.h"
 #include "client_monitor/app/avclnt_replay.h"
 #include "client_monitor/app/cavclntapp.h"
 #include "client_monitor/app/process_folders.h"
 #include "client_monitor/core/avclnt_keys.h"
+#include "console/core/console_usage.h"
+#include "console/core/replay_clock.h"
+#include "console/qt/console_stop_signals.h"
+#include "console/qt/quit_after.h"
 #include "listctrl/core/list_ex_core.h"
 
 #include <QCoreApplication>
@@ -84,7 +86,7 @@ int runReplay(const ConsoleOptions& options) {
     std::string error;
     if (!replay.open(*options.replayFile, error)) {
         printError("cannot read capture file " + *options.replayFile + ": " + error);
-        return kAvclntExitUnreadableCapture;
+        return kExitUnreadableCapture;
     }
     run.console().setHooks({[&](ConnectionView& view) {
                                 view.applySavedSortState(run.sortState());
@@ -96,13 +98,13 @@ int runReplay(const ConsoleOptions& options) {
     run.app().loadLocalAddresses();
     run.openWindows(clock);
 
-    const AvclntReplay::Outcome outcome = replay.run(options.exitAfterMs, error);
+    const ReplayFile::Outcome outcome = replay.run(options.exitAfterMs, error);
     run.console().printTables(run.app(), clock.nowSeconds());
-    if (outcome == AvclntReplay::Outcome::Damaged) {
+    if (outcome == ReplayFile::Outcome::Damaged) {
         printError("capture file " + *options.replayFile + " breaks off: " + error);
-        return kAvclntExitUnreadableCapture;
+        return kExitUnreadableCapture;
     }
-    return kAvclntExitOk;
+    return kExitOk;
 }
 
 int runLive(const ConsoleOptions& options) {
@@ -135,12 +137,8 @@ int runLive(const ConsoleOptions& options) {
     ConsoleStopSignals stopSignals;
     QObject::connect(&stopSignals, &ConsoleStopSignals::stopRequested, QCoreApplication::instance(),
                      &QCoreApplication::quit);
-    if (options.exitAfterMs) {
-        // Far beyond any real run, and within what a timer takes.
-        constexpr std::int64_t kMaxMs = 24LL * 24 * 3600 * 1000;
-        QTimer::singleShot(static_cast<int>(std::min(*options.exitAfterMs, kMaxMs)),
-                           QCoreApplication::instance(), &QCoreApplication::quit);
-    }
+    if (options.exitAfterMs)
+        quitAfter(*options.exitAfterMs, QCoreApplication::instance(), &QCoreApplication::quit);
 
     run.loadSettings();
     run.app().runStartupCommand();
@@ -156,16 +154,19 @@ int runLive(const ConsoleOptions& options) {
     run.app().stopMonitoring();
     run.console().printTables(run.app(), clock.nowSeconds());
     run.app().saveOnExit();
-    return kAvclntExitOk;
+    return kExitOk;
 }
 
 } // namespace
 
 std::string avclntUsage() {
-    return "Usage: Avclnt --headless [--replay FILE] [--local-address A]... [--exit-after S]\n"
-           "       Avclnt --help | --version\n"
-           "\n" +
-           std::string(consoleOptionsHelp());
+    return consoleUsage({.name = "Avclnt",
+                         .about = "AVIORA client monitor.",
+                         .windowed = false,
+                         .windows = "windows",
+                         .output = "what the connection windows and the chat window would show",
+                         .maxLocalAddresses = ConnectionRouter::kLocalAddressSlots,
+                         .localAddressSource = "the interface table"});
 }
 
 int runAvclntHeadless(int& argc, char** argv, const ConsoleOptions& options) {

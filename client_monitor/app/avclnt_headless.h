@@ -2,7 +2,8 @@
 // `Avclnt --headless`: the client monitor without any window, printing what the windows would
 // show (avclnt_console.h), live from the capture or replayed from a capture file.
 
-#include "capture/core/console_options.h"
+#include "console/core/console_options.h"
+#include "console/core/exit_codes.h"
 
 #include <string>
 #include <string_view>
@@ -10,11 +11,6 @@
 namespace av {
 
 inline constexpr std::string_view kAvclntVersionText = "Avclnt " AVCLNT_VERSION;
-
-// Exit status of a run.
-inline constexpr int kAvclntExitOk = 0;
-inline constexpr int kAvclntExitUsage = 2;
-inline constexpr int kAvclntExitUnreadableCapture = 2;
 
 // The text of --help, ending with a line end.
 std::string avclntUsage();

@@ -8,7 +8,7 @@ namespace av {
 
 int runAvclntWindow(int&, char**, const ConsoleOptions&) {
     std::fputs("Avclnt: this build has no window; run it with --headless\n", stderr);
-    return kAvclntExitUsage;
+    return kExitUsage;
 }
 
 } // namespace av

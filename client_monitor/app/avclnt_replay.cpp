@@ -1,34 +1,22 @@
 #include "client_monitor/app/avclnt_replay.h"
 
-#include "capture/pcap/console_stop_signals.h"
-#include "capture/pcap/vector_state.h"
 #include "client_monitor/app/cavclntapp.h"
 
 #include <algorithm>
 
 namespace av {
 
-namespace {
-
-constexpr std::int64_t kMicrosPerMs = 1000;
-constexpr std::int64_t kMicrosPerSecond = 1000000;
-
-} // namespace
-
 AvclntReplay::AvclntReplay(CAvclntApp& app, ReplayClock& clock) : app_(app), clock_(clock) {}
 
 bool AvclntReplay::open(const std::filesystem::path& file, std::string& error) {
-    if (replay_.open(file))
-        return true;
-    error = replay_.error();
-    return false;
+    return file_.open(file, error);
 }
 
 void AvclntReplay::windowOpened(ConnectionView& view) {
     Timer t;
     t.view = view.id();
-    t.intervalMicros =
-        std::max<std::int64_t>(view.settings().redrawInterval, kMinRefreshMs) * kMicrosPerMs;
+    t.intervalMicros = std::max<std::int64_t>(view.settings().redrawInterval, kMinRefreshMs) *
+                       kMicrosPerMillisecond;
     if (started_) {
         t.dueMicros = clock_.micros() + t.intervalMicros;
         t.started = true;
@@ -40,25 +28,15 @@ void AvclntReplay::windowClosing(ConnectionView& view) {
     std::erase_if(timers_, [&](const Timer& t) { return t.view == view.id(); });
 }
 
-AvclntReplay::Outcome AvclntReplay::run(std::optional<std::int64_t> stopAfterMs,
-                                        std::string& error) {
+ReplayFile::Outcome AvclntReplay::run(std::optional<std::int64_t> stopAfterMs, std::string& error) {
+    std::optional<ReplayLimit> limit;
     if (stopAfterMs)
-        stopAfterMicros_ = *stopAfterMs * kMicrosPerMs;
-    clearUpperVectorState(); // the setting up may have left it dirty
-    ReplayStep step = ReplayStep::Delivered;
-    while (!stopped_ && !ConsoleStopSignals::requested() &&
-           (step = replay_.deliverNext(*this)) == ReplayStep::Delivered) {
-    }
-    if (ConsoleStopSignals::requested())
-        return Outcome::Stopped;
-    if (step == ReplayStep::Failed) {
-        error = replay_.error();
-        return Outcome::Damaged;
-    }
-    return Outcome::Finished;
+        limit = ReplayLimit::after(*stopAfterMs * kMicrosPerMillisecond);
+    ReplayDriver driver(clock_, *this, limit);
+    return file_.run(driver, error);
 }
 
-void AvclntReplay::runTimers(std::int64_t micros) {
+void AvclntReplay::runDueWork(std::int64_t micros) {
     for (;;) {
         auto next = timers_.end();
         for (auto it = timers_.begin(); it != timers_.end(); ++it) {
@@ -89,22 +67,16 @@ void AvclntReplay::runTimers(std::int64_t micros) {
     }
 }
 
-void AvclntReplay::onDatagram(ByteView datagram, std::int64_t timestampMicros) {
-    if (!started_) {
-        started_ = true;
-        firstMicros_ = timestampMicros;
-        for (Timer& t : timers_) {
-            t.dueMicros = timestampMicros + t.intervalMicros;
-            t.started = true;
-        }
+void AvclntReplay::replayStarted(std::int64_t micros) {
+    started_ = true;
+    for (Timer& t : timers_) {
+        t.dueMicros = micros + t.intervalMicros;
+        t.started = true;
     }
-    if (stopAfterMicros_ && timestampMicros - firstMicros_ >= *stopAfterMicros_) {
-        stopped_ = true;
-        return;
-    }
-    runTimers(timestampMicros);
-    clock_.set(timestampMicros);
-    app_.onDatagram(datagram, timestampMicros);
+}
+
+void AvclntReplay::handleDatagram(ByteView datagram, std::int64_t micros) {
+    app_.onDatagram(datagram, micros);
 }
 
 } // namespace av

@@ -1,12 +1,12 @@
 #pragma once
-// Replays a capture file through the client monitor in the capture's own time: each datagram
-// is handled with the clock at its timestamp, and every connection window refreshes every
-// RedrawInterval of capture time, as its timer would have fired between the datagrams.
+// Replays a capture file through the client monitor in the capture's own time
+// (ReplayDriver): every connection window refreshes every RedrawInterval of capture time, as
+// its timer would have fired between the datagrams.
 
-#include "capture/core/replay_clock.h"
-#include "capture/pcap/datagram_sink.h"
-#include "capture/pcap/pcap_replay.h"
 #include "client_monitor/core/connection_view.h"
+#include "console/core/replay_clock.h"
+#include "console/core/replay_driver.h"
+#include "console/qt/replay_file.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -18,14 +18,8 @@ namespace av {
 
 class CAvclntApp;
 
-class AvclntReplay final : private DatagramSink {
+class AvclntReplay final : private ReplayProgram {
 public:
-    enum class Outcome {
-        Finished, // the whole file (or the part --exit-after asked for) was handled
-        Damaged,  // the file broke off; what came before was handled
-        Stopped,  // a stop signal arrived
-    };
-
     // A window's timer runs at least this often apart, as the platform's timers did.
     static constexpr std::int64_t kMinRefreshMs = 10;
 
@@ -41,7 +35,7 @@ public:
 
     // Handles the datagrams less than `stopAfterMs` of capture time after the first one (all
     // without it). `error` receives the reason of a Damaged outcome.
-    Outcome run(std::optional<std::int64_t> stopAfterMs, std::string& error);
+    ReplayFile::Outcome run(std::optional<std::int64_t> stopAfterMs, std::string& error);
 
 private:
     struct Timer {
@@ -51,18 +45,16 @@ private:
         bool started = false;
     };
 
-    void onDatagram(ByteView datagram, std::int64_t timestampMicros) override;
+    void replayStarted(std::int64_t micros) override;
     // Runs every refresh due at or before `micros`, oldest first.
-    void runTimers(std::int64_t micros);
+    void runDueWork(std::int64_t micros) override;
+    void handleDatagram(ByteView datagram, std::int64_t micros) override;
 
     CAvclntApp& app_;
     ReplayClock& clock_;
-    PcapReplay replay_;
+    ReplayFile file_;
     std::vector<Timer> timers_;
     bool started_ = false;
-    bool stopped_ = false;
-    std::int64_t firstMicros_ = 0;
-    std::optional<std::int64_t> stopAfterMicros_;
 };
 
 } // namespace av

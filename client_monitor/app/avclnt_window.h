@@ -3,7 +3,7 @@
 // and the exit in order. Built from client_monitor/qt; a build without widgets (AV_GUI=OFF)
 // links avclnt_no_window.cpp instead, which says so and fails.
 
-#include "capture/core/console_options.h"
+#include "console/core/console_options.h"
 
 namespace av {
 

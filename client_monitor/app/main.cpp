@@ -1,7 +1,7 @@
 // Avclnt: the AVIORA client monitor.
-#include "capture/core/console_options.h"
 #include "client_monitor/app/avclnt_headless.h"
 #include "client_monitor/app/avclnt_window.h"
+#include "console/core/console_options.h"
 
 #include <cstdio>
 #include <string>
@@ -14,7 +14,7 @@ int main(int argc, char* argv[]) {
     const auto options = av::parseConsoleOptions(arguments, error);
     if (!options) {
         std::fprintf(stderr, "Avclnt: %s\n%s", error.c_str(), av::avclntUsage().c_str());
-        return av::kAvclntExitUsage;
+        return av::kExitUsage;
     }
     if (options->help) {
         std::fputs(av::avclntUsage().c_str(), stdout);
@@ -29,7 +29,7 @@ int main(int argc, char* argv[]) {
         if (!options->arguments.empty()) {
             std::fprintf(stderr, "Avclnt: --headless starts no game; unexpected argument %s\n",
                          options->arguments.front().c_str());
-            return av::kAvclntExitUsage;
+            return av::kExitUsage;
         }
         return av::runAvclntHeadless(argc, argv, *options);
     }

@@ -12,8 +12,6 @@ namespace av {
 
 namespace {
 
-// Where the add-object message keeps the player's name.
-constexpr std::size_t kAddObjectUserOffset = 124;
 constexpr std::string_view kComputerUserName = "COM";
 constexpr std::string_view kPlayerChatStart = "(";
 
@@ -93,7 +91,7 @@ void onAddObject(const DecodeContext& c, ByteView payload) {
         // A player who comes back under a new id takes over his old record when the table
         // is full.
         if (!r)
-            r = c.table.findOtherByUser(textAt(payload, kAddObjectUserOffset));
+            r = c.table.findOtherByUser(readAddObjectUser(payload));
         if (!r)
             return;
     }

@@ -1,6 +1,6 @@
 #include "client_monitor/app/avclnt_window.h"
 
-#include "capture/pcap/console_stop_signals.h"
+#include "console/qt/console_stop_signals.h"
 #include "client_monitor/app/avclnt_headless.h"
 #include "client_monitor/app/cavclntapp.h"
 #include "client_monitor/app/process_folders.h"
@@ -20,7 +20,7 @@ namespace av {
 int runAvclntWindow(int& argc, char** argv, const ConsoleOptions& options) {
     if (options.replayFile) {
         std::fputs("Avclnt: --replay runs without a window; add --headless\n", stderr);
-        return kAvclntExitUsage;
+        return kExitUsage;
     }
     QApplication qapp(argc, argv);
     // The window may hide in the tray, and message boxes come and go before it exists: the
@@ -53,7 +53,7 @@ int runAvclntWindow(int& argc, char** argv, const ConsoleOptions& options) {
         QApplication::exec();
     }
     app.saveOnExit();
-    return kAvclntExitOk;
+    return kExitOk;
 }
 
 } // namespace av

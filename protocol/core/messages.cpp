@@ -15,6 +15,7 @@ constexpr std::size_t kItemNameField = 32;
 constexpr std::size_t kLoginNameSize = kUserNameField;
 constexpr std::size_t kLoginSize = kLoginNameSize + 4;
 
+constexpr std::size_t kAddObjectOwner = 2;
 constexpr std::size_t kAddObjectAircraft = 36;
 constexpr std::size_t kAddObjectUser = 124;
 constexpr std::size_t kAddObjectSize = kAddObjectUser + kUserNameField;
@@ -115,7 +116,7 @@ FrameBytes writeFieldName(const FieldName& fieldName) {
 
 std::optional<AddObject> readAddObject(ByteView payload) {
     const auto kind = readU16Le(payload, 0);
-    const auto owner = readU16Le(payload, 2);
+    const auto owner = readAddObjectOwner(payload);
     const auto id = readU32Le(payload, 4);
     const auto iff = readI16Le(payload, 8);
     if (!kind || !owner || !id || !iff)
@@ -128,15 +129,23 @@ std::optional<AddObject> readAddObject(ByteView payload) {
     // The aircraft name has room up to the user name's field; it keeps 31 characters.
     add.aircraftName =
         fixedTextAt<32>(payload, kAddObjectAircraft, kAddObjectUser - kAddObjectAircraft);
-    add.userName = fixedText<16>(textAt(payload, kAddObjectUser));
+    add.userName = fixedText<16>(readAddObjectUser(payload));
     return add;
+}
+
+std::optional<std::uint16_t> readAddObjectOwner(ByteView payload) {
+    return readU16Le(payload, kAddObjectOwner);
+}
+
+std::string_view readAddObjectUser(ByteView payload) {
+    return textAt(payload, kAddObjectUser);
 }
 
 FrameBytes writeAddObject(const AddObject& add) {
     FrameBytes frame = newFrame(MsgType::AddObject, kAddObjectSize);
     const MutableByteView p = payloadOf(frame);
     writeU16Le(p, 0, add.kind);
-    writeU16Le(p, 2, add.owner);
+    writeU16Le(p, kAddObjectOwner, add.owner);
     writeU32Le(p, 4, add.objectId);
     writeU16Le(p, 8, static_cast<std::uint16_t>(add.iff));
     putText(p, kAddObjectAircraft, add.aircraftName.view());

@@ -47,6 +47,11 @@ struct AddObject {
 };
 std::optional<AddObject> readAddObject(ByteView payload);
 FrameBytes writeAddObject(const AddObject& add); // 140 bytes
+// The two fields of an add-object that are read alone, from however much of the frame came:
+// the owner (nullopt when the payload ends before it), and the player's name up to its NUL or
+// the end of the frame, not cut to the name field's width.
+std::optional<std::uint16_t> readAddObjectOwner(ByteView payload);
+std::string_view readAddObjectUser(ByteView payload);
 
 // Type 6, client to server.
 struct Ack {

@@ -1,17 +1,17 @@
 #include "server_monitor/app/avmoni_headless.h"
 
-#include "capture/core/replay_clock.h"
 #include "capture/pcap/capture_code.h"
-#include "capture/pcap/console_stop_signals.h"
 #include "chat/core/log_folder.h"
 #include "common/clock.h"
+#include "console/core/replay_clock.h"
+#include "console/qt/console_stop_signals.h"
+#include "console/qt/quit_after.h"
 #include "server_monitor/app/app_options.h"
 #include "server_monitor/app/avmoni_console.h"
 #include "server_monitor/app/avmoni_replay.h"
 #include "server_monitor/app/cavmoniapp.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,13 +65,9 @@ int runLive(const AvmoniOptions& options) {
     ConsoleStopSignals stopSignals;
     QObject::connect(&stopSignals, &ConsoleStopSignals::stopRequested, QCoreApplication::instance(),
                      &QCoreApplication::quit);
-    if (options.exitAfterSeconds) {
-        // Far beyond any real run, and within what a timer takes.
-        constexpr long long kMaxSeconds = 24LL * 24 * 3600;
-        QTimer::singleShot(
-            static_cast<int>(std::min(*options.exitAfterSeconds, kMaxSeconds) * 1000),
-            QCoreApplication::instance(), &QCoreApplication::quit);
-    }
+    if (options.exitAfterSeconds)
+        quitAfter(*options.exitAfterSeconds * 1000, QCoreApplication::instance(),
+                  &QCoreApplication::quit);
 
     app.startUp();
     reportStartUp(app);

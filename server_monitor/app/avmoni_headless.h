@@ -2,14 +2,10 @@
 // `Avmoni --headless`: the application without any window, printing what the window would
 // show (see avmoni_console.h), live from the capture or replayed from a capture file.
 
+#include "console/core/exit_codes.h"
 #include "server_monitor/app/avmoni_options.h"
 
 namespace av {
-
-// Exit status of a headless run.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitUsage = 2;
-inline constexpr int kExitUnreadableCapture = 2;
 
 // Runs until the end of the replay, --exit-after, or SIGINT/SIGTERM/SIGHUP; returns the exit
 // status. Makes its own QCoreApplication from argc and argv.

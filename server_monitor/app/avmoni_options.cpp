@@ -1,6 +1,7 @@
 #include "server_monitor/app/avmoni_options.h"
 
-#include "capture/core/console_options.h"
+#include "console/core/console_options.h"
+#include "console/core/console_usage.h"
 
 namespace av {
 
@@ -57,21 +58,13 @@ AvmoniCommand parseAvmoniCommandLine(std::span<const std::string_view> arguments
 }
 
 std::string avmoniUsage() {
-    return "Usage: Avmoni [--headless] [--replay FILE] [--local-address A]... [--exit-after S]\n"
-           "       Avmoni --help | --version\n"
-           "\n"
-           "AVIORA server monitor.\n"
-           "\n"
-           "  --headless           run without a window; print events, chat and the status\n"
-           "                       line on standard output\n"
-           "  --replay FILE        read the datagrams of a pcap or pcapng capture instead of\n"
-           "                       capturing live (needs --headless); time is the capture's\n"
-           "  --local-address A    the host's own IPv4 address, repeatable up to 4 times;\n"
-           "                       replaces the addresses of the host name\n"
-           "  --exit-after S       end after S seconds (in a replay: S seconds of capture time\n"
-           "                       after its first datagram)\n"
-           "  --help               show this text\n"
-           "  --version            show the version\n";
+    return consoleUsage({.name = "Avmoni",
+                         .about = "AVIORA server monitor.",
+                         .windowed = true,
+                         .windows = "a window",
+                         .output = "events, chat and the status line",
+                         .maxLocalAddresses = kLocalAddressCount,
+                         .localAddressSource = "the host name"});
 }
 
 } // namespace av

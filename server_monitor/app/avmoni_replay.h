@@ -1,11 +1,10 @@
 #pragma once
-// Replays a capture file through the application in the capture's own time: each datagram is
-// handled with the clock set to its timestamp, the one-second status runs whenever that time
-// passes a whole second, and the event and chat logs are stamped with it. At the end the final
-// status is built once more.
+// Replays a capture file through the application in the capture's own time (ReplayDriver):
+// the one-second status runs whenever that time passes a whole second, and the event and chat
+// logs are stamped with it. At the end the final status is built once more.
 
-#include "capture/core/replay_clock.h"
-#include "capture/pcap/datagram_sink.h"
+#include "console/core/replay_clock.h"
+#include "console/core/replay_driver.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -23,26 +22,25 @@ enum class ReplayOutcome {
     Damaged,    // the file broke off; what came before was handled
 };
 
-class AvmoniReplay final : private DatagramSink {
+class AvmoniReplay final : private ReplayProgram {
 public:
     // The application must have been made with `clock`, and set up for a replay (not live).
     AvmoniReplay(CAvmoniApp& app, ReplayClock& clock);
 
     // `stopAfterSeconds`: handle only the datagrams less than that many seconds after the
-    // first one. `error` receives the reason of an Unreadable or Damaged outcome.
+    // first one, counted in the whole seconds that the status counts. `error` receives the
+    // reason of an Unreadable or Damaged outcome.
     ReplayOutcome run(const std::filesystem::path& file, std::optional<long long> stopAfterSeconds,
                       std::string& error);
 
 private:
-    void onDatagram(ByteView datagram, std::int64_t timestampMicros) override;
+    void replayStarted(std::int64_t micros) override;
+    void runDueWork(std::int64_t micros) override;
+    void handleDatagram(ByteView datagram, std::int64_t micros) override;
 
     CAvmoniApp& app_;
     ReplayClock& clock_;
-    bool started_ = false;
-    bool stopped_ = false;
-    std::int64_t firstSecond_ = 0;
     std::int64_t lastTickSecond_ = 0;
-    std::optional<long long> stopAfter_;
 };
 
 } // namespace av

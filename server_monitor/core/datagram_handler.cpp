@@ -12,11 +12,6 @@ namespace av {
 
 namespace {
 
-// Server-to-client add-object frame: +2 is 0 when the object is the receiving client's own
-// aircraft, and its player's name stands at +124.
-constexpr std::size_t kAddObjectOwnerOffset = 2;
-constexpr std::size_t kAddObjectUserOffset = 124;
-
 // A name taken from a login can be replaced by the server's name for the client's own
 // aircraft only while it is empty or looks like the placeholder "unknown".
 bool renamable(const UserName& name) {
@@ -129,10 +124,11 @@ void DatagramHandler::clientFrame(ConnectionEntry& entry, const FrameView& frame
 void DatagramHandler::serverFrame(ConnectionEntry& entry, const FrameView& frame) {
     if (!frame.is(MsgType::AddObject))
         return;
-    const auto owner = readU16Le(frame.payload, kAddObjectOwnerOffset);
+    // Owner 0: the object is the receiving client's own aircraft, named by the server.
+    const auto owner = readAddObjectOwner(frame.payload);
     if (!owner || *owner != 0 || !renamable(entry.userName))
         return;
-    entry.userName.assign(textAt(frame.payload, kAddObjectUserOffset));
+    entry.userName.assign(readAddObjectUser(frame.payload));
 }
 
 } // namespace av

@@ -54,7 +54,7 @@ CAvmoniDlg::CAvmoniDlg(CAvmoniApp& app, const Clock& clock, QWidget* parent)
 
     tabs_ = new QTabWidget(this);
     connectPage_ = new CConnectDlg(app_.table(), clock, profile_);
-    monitorPage_ = new CMonitorDlg(profile_);
+    monitorPage_ = new CMonitorDlg(app_.monitorLog(), profile_);
     chatPage_ = new CChatDlg(app_.workingFolder());
     const BanHost ban = [this](std::string_view address, std::string_view comment) {
         return app_.banHost(address, comment);
@@ -163,8 +163,8 @@ void CAvmoniDlg::OpenSettingsSheet() {
     CAvmoniSheet sheet(app_.sheetValues(), addresses, this);
     if (sheet.exec() != QDialog::Accepted)
         return;
+    // The log page reads its switches from the application's log, which the apply updates.
     app_.applySheet(sheet.Values());
-    monitorPage_->SetSettings(app_.logPageSettings());
 }
 
 void CAvmoniDlg::ShowTab(int tab) {

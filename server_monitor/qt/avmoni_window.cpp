@@ -1,8 +1,9 @@
 #include "server_monitor/app/avmoni_window.h"
 
-#include "capture/pcap/console_stop_signals.h"
 #include "chat/core/log_folder.h"
 #include "common/clock.h"
+#include "console/qt/console_stop_signals.h"
+#include "console/qt/quit_after.h"
 #include "server_monitor/app/app_options.h"
 #include "server_monitor/app/avmoni_headless.h"
 #include "server_monitor/app/cavmoniapp.h"
@@ -12,9 +13,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -54,12 +53,8 @@ int runAvmoniWindow(int& argc, char** argv, const AvmoniOptions& options) {
         ConsoleStopSignals stopSignals;
         QObject::connect(&stopSignals, &ConsoleStopSignals::stopRequested, &window,
                          &CAvmoniDlg::Exit);
-        if (options.exitAfterSeconds) {
-            constexpr long long kMaxSeconds = 24LL * 24 * 3600;
-            QTimer::singleShot(
-                static_cast<int>(std::min(*options.exitAfterSeconds, kMaxSeconds) * 1000), &window,
-                &CAvmoniDlg::Exit);
-        }
+        if (options.exitAfterSeconds)
+            quitAfter(*options.exitAfterSeconds * 1000, &window, [&window] { window.Exit(); });
         window.StartCapture();
         window.show();
         QApplication::exec();

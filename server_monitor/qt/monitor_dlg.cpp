@@ -43,8 +43,8 @@ constexpr int kAddressTextLength = 15;
 
 } // namespace
 
-CMonitorDlg::CMonitorDlg(Profile& profile, QWidget* parent)
-    : QWidget(parent), profile_(profile), settings_(avmoni::loadLogPageSettings(profile)) {
+CMonitorDlg::CMonitorDlg(const MonitorLog& log, Profile& profile, QWidget* parent)
+    : QWidget(parent), log_(log), profile_(profile) {
     list_ = new CListCtrlEx(this);
     setUpPageList(
         *list_, kEventColumnHeadings,
@@ -86,7 +86,7 @@ CMonitorDlg::~CMonitorDlg() {
     // after this object is gone.
     list_->verticalScrollBar()->disconnect(this);
     list_->SaveState(profile_, avmoni::list_layout::kLogListSection, avmoni::list_layout::kKey);
-    avmoni::saveLogPageSettings(profile_, settings_);
+    avmoni::saveLogPageSettings(profile_, log_.settings());
 }
 
 void CMonitorDlg::AddRow(const EventRow& row) {
@@ -104,7 +104,7 @@ void CMonitorDlg::AddRow(const EventRow& row) {
         list_->doItemsLayout();
         list_->scrollToBottom();
     }
-    if (list_->GetItemCount() > std::max(settings_.listLine, 0))
+    while (list_->GetItemCount() > static_cast<int>(log_.rows().size()))
         list_->DeleteItem(0);
 }
 

@@ -1,13 +1,13 @@
 #pragma once
-// The "ログ" page: the LOGIN, LOGOUT and JOIN events as rows, oldest first, at most ListLine of
-// them. A new row scrolls the list only when it was scrolled to its end, so a user reading
-// older rows is not pulled away. Ctrl+C copies the selected row's IP address.
+// The "ログ" page: the LOGIN, LOGOUT and JOIN events as rows, oldest first, as many as the
+// application's MonitorLog keeps (at most ListLine). A new row scrolls the list only when it
+// was scrolled to its end, so a user reading older rows is not pulled away. Ctrl+C copies the
+// selected row's IP address.
 //
-// The page owns the four log-page keys of [ProgramData]: they are read when it is created and
-// written back when it is destroyed.
+// The four log-page keys of [ProgramData] belong to the MonitorLog, which the application
+// loads at start-up; the page writes them back when it is destroyed.
 
 #include "listctrl/qt/list_ctrl_ex.h"
-#include "server_monitor/core/avmoni_settings.h"
 #include "server_monitor/core/monitor_log.h"
 
 #include <QWidget>
@@ -22,16 +22,12 @@ class Profile;
 class CMonitorDlg : public QWidget {
     Q_OBJECT
 public:
-    // The settings file must outlive the page.
-    explicit CMonitorDlg(Profile& profile, QWidget* parent = nullptr);
+    // The log and the settings file must outlive the page.
+    CMonitorDlg(const MonitorLog& log, Profile& profile, QWidget* parent = nullptr);
     ~CMonitorDlg() override;
 
-    // The switches as read from the settings (or set since).
-    const avmoni::LogPageSettings& Settings() const { return settings_; }
-    void SetSettings(const avmoni::LogPageSettings& settings) { settings_ = settings; }
-
-    // Appends an event's row (game texts as received), then drops the oldest row beyond
-    // ListLine. Whether an event is shown at all is decided before (MonitorLog::record).
+    // Appends the row that the log has just recorded (game texts as received), then drops the
+    // oldest rows that the log no longer keeps.
     void AddRow(const EventRow& row);
 
     // The selected row's IP address to the clipboard.
@@ -48,8 +44,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    const MonitorLog& log_;
     Profile& profile_;
-    avmoni::LogPageSettings settings_;
     CListCtrlEx* list_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* copyAction_ = nullptr;

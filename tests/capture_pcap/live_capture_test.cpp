@@ -11,7 +11,7 @@
 #include "common/clock.h"
 #include "common/error_log.h"
 #include "common/text_file.h"
-#include "tests/capture_pcap/capture_files.h"
+#include "tests/capture_pcap/fresh_folder.h"
 #include "tests/capture_pcap/peers.h"
 #include "tests/support/qt_wait.h"
 #include "tests/capture_pcap/recording_sink.h"

@@ -1,8 +1,9 @@
 #include "capture/pcap/pcap_replay.h"
 
-#include "tests/capture_pcap/capture_files.h"
+#include "tests/capture_pcap/fresh_folder.h"
 #include "tests/capture_pcap/ipv4_bytes.h"
 #include "tests/capture_pcap/recording_sink.h"
+#include "tests/support/pcap_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "tests/capture/datagram_builder.h"
 #include "tests/client_monitor/decoder_support.h"
-#include "tests/client_monitor_app/pcap_writer.h"
 #include "tests/common/temp_folder.h"
+#include "tests/support/pcap_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ struct ProgramRun {
 
 class Replay : public ::testing::Test {
 protected:
-    Replay() : capture_(dir / "game.pcap") {
+    Replay() : capture_(dir / "game.pcap", DLT_EN10MB, 65535) {
         writeBytes(dir / "Avclnt.ini",
                    "[ProgramData]\r\nPort=7915\r\nSound=1\r\nSoundFile=login.wav\r\n"
                    "PackFile=packs.txt\r\nBaseDir=" +
@@ -52,10 +52,10 @@ protected:
     // Server 10.88.0.1:7915 to the local client 10.88.0.2:port, or back.
     void server(std::int64_t atMs, std::uint16_t port, const Bytes& payload,
                 std::uint8_t flags = 0x18) {
-        capture_.add(kStart + atMs * kMs, segment(true, port, payload, flags));
+        capture_.addDatagram(kStart + atMs * kMs, segment(true, port, payload, flags));
     }
     void client(std::int64_t atMs, std::uint16_t port, const Bytes& payload) {
-        capture_.add(kStart + atMs * kMs, segment(false, port, payload, 0x18));
+        capture_.addDatagram(kStart + atMs * kMs, segment(false, port, payload, 0x18));
     }
     static Bytes segment(bool fromServer, std::uint16_t port, const Bytes& payload,
                          std::uint8_t flags) {
@@ -114,7 +114,7 @@ protected:
                            writeMissile(Missile{2, 100})}));
         Bytes bad = segment(true, 40002, test::addFrame(700, "eve"), 0x18);
         bad.back() ^= 0x5A;
-        capture_.add(kStart + 1200 * kMs, bad);
+        capture_.addDatagram(kStart + 1200 * kMs, bad);
         server(1300, 40001, test::addFrame(500, "carol"));
         server(1400, 40001, {}, 0x11); // FIN
         server(1500, 40001, test::addFrame(501, "carol"));

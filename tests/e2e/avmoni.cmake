@@ -1,13 +1,10 @@
 # Avmoni --headless capturing on the server host of a stand-in game server while bots on the
 # client host play. Needs root (test hosts); CI runs it as root.
-if(TARGET avsim AND TARGET Avmoni)
-    av_add_test(NAME avmoni_e2e_tests
-        SOURCES ${CMAKE_CURRENT_LIST_DIR}/avmoni_e2e_test.cpp
-                ${PROJECT_SOURCE_DIR}/tests/server_monitor_app/child_process.cpp
-        LIBS av_test_hosts
-        LABELS netns
-        TIMEOUT 180)
-    target_compile_definitions(avmoni_e2e_tests PRIVATE
-        AVMONI_BINARY="$<TARGET_FILE:Avmoni>" AVSIM_BINARY="$<TARGET_FILE:avsim>")
-    add_dependencies(avmoni_e2e_tests Avmoni avsim)
-endif()
+av_add_test(NAME avmoni_e2e_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/avmoni_e2e_test.cpp
+    LIBS av_test_hosts av_test_child
+    LABELS netns
+    TIMEOUT 180)
+target_compile_definitions(avmoni_e2e_tests PRIVATE
+    AVMONI_BINARY="$<TARGET_FILE:Avmoni>" AVSIM_BINARY="$<TARGET_FILE:avsim>")
+add_dependencies(avmoni_e2e_tests Avmoni avsim)

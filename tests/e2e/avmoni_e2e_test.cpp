@@ -3,7 +3,7 @@
 // in, join, fly, chat and leave. What Avmoni prints and logs is checked against what the bots
 // did.
 #include "tests/common/temp_folder.h"
-#include "tests/server_monitor_app/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_hosts.h"
 
 #include <gmock/gmock.h>

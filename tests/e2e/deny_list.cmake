@@ -1,12 +1,10 @@
 # The deny list in force: Avmoni and the game server on one host, bots on another.
-if(TARGET Avmoni AND TARGET avsim)
-    av_add_test(NAME deny_list_e2e_tests
-        SOURCES ${CMAKE_CURRENT_LIST_DIR}/deny_list_e2e_test.cpp
-                ${PROJECT_SOURCE_DIR}/tests/server_monitor_app/child_process.cpp
-        LIBS server_monitor_app server_monitor_net capture_pcap common_core av_test_hosts
-        LABELS netns
-        TIMEOUT 300)
-    target_compile_definitions(deny_list_e2e_tests PRIVATE
-        AVMONI_BINARY="$<TARGET_FILE:Avmoni>" AVSIM_BINARY="$<TARGET_FILE:avsim>")
-    add_dependencies(deny_list_e2e_tests Avmoni avsim)
-endif()
+av_add_test(NAME deny_list_e2e_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/deny_list_e2e_test.cpp
+    LIBS server_monitor_app server_monitor_net capture_pcap common_core av_test_hosts
+         av_test_child
+    LABELS netns
+    TIMEOUT 300)
+target_compile_definitions(deny_list_e2e_tests PRIVATE
+    AVMONI_BINARY="$<TARGET_FILE:Avmoni>" AVSIM_BINARY="$<TARGET_FILE:avsim>")
+add_dependencies(deny_list_e2e_tests Avmoni avsim)

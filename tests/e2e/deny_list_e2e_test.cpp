@@ -8,7 +8,7 @@
 #include "server_monitor/app/cavmoniapp.h"
 #include "server_monitor/net/lib_nftables.h"
 #include "tests/common/temp_folder.h"
-#include "tests/server_monitor_app/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/netns_scope.h"
 #include "tests/support/qt_wait.h"
 #include "tests/support/test_hosts.h"

@@ -1,12 +1,9 @@
 # Avmoni --headless with the G limiter on, beside a stand-in game server and two bots on
 # loopback (127.0.0.1); the server's log shows what the limiter did.
-if(TARGET avsim AND TARGET Avmoni)
-    av_add_test(NAME glimit_e2e_tests
-        SOURCES ${CMAKE_CURRENT_LIST_DIR}/glimit_e2e_test.cpp
-                ${PROJECT_SOURCE_DIR}/tests/server_monitor_app/child_process.cpp
-        LIBS avsim_lib
-        LABELS e2e
-        TIMEOUT 120)
-    target_compile_definitions(glimit_e2e_tests PRIVATE AVMONI_BINARY="$<TARGET_FILE:Avmoni>")
-    add_dependencies(glimit_e2e_tests Avmoni avsim)
-endif()
+av_add_test(NAME glimit_e2e_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/glimit_e2e_test.cpp
+    LIBS avsim_lib av_test_child
+    LABELS e2e
+    TIMEOUT 120)
+target_compile_definitions(glimit_e2e_tests PRIVATE AVMONI_BINARY="$<TARGET_FILE:Avmoni>")
+add_dependencies(glimit_e2e_tests Avmoni avsim)

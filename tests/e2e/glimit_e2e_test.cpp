@@ -2,10 +2,10 @@
 // one bot at 8 G is damaged at one unit per second from its 31st state on, one at 5 G is left
 // alone, and the chat comes from the limiter's connection.
 
+#include "tests/avsim/avsim_support.h"
 #include "tests/common/temp_folder.h"
-#include "tests/game_interface/avsim_support.h"
-#include "tests/server_monitor_app/child_process.h"
 #include "tests/server_monitor_glimit/damage_pace.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "game_interface/core/game_windows.h"
 
-#include "wait_until.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 namespace av::test {
 
 inline std::filesystem::path avsimProgram() {
-    return std::filesystem::path(AV_BINARY_DIR) / "game_interface" / "substitute" / "avsim";
+    return std::filesystem::path(AV_BINARY_DIR) / "avsim" / "avsim";
 }
 
 // Lays out a game folder with avsim under the game's executable names; empty on failure.

@@ -2,7 +2,7 @@
 #include "game_interface/linux/process_launch.h"
 
 #include "tests/common/temp_folder.h"
-#include "wait_until.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 

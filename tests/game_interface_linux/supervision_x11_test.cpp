@@ -3,8 +3,8 @@
 #include "server_monitor/core/server_control.h"
 
 #include "avsim_runs.h"
+#include "tests/support/x11_session.h"
 #include "x11_game_suite.h"
-#include "x11_session.h"
 
 #include <gtest/gtest.h>
 

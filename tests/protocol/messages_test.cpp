@@ -188,6 +188,20 @@ TEST(Messages, TextsAreCutAtTheirWidths) {
     EXPECT_EQ(readIdentity(Payload(40).text(12, twenty))->userName.view(), twenty.substr(0, 15));
 }
 
+// The monitors read an add-object's owner and name alone, from whatever part of the frame
+// came: the owner needs only its own two bytes, the name runs uncut to its NUL or the end.
+TEST(Messages, AddObjectOwnerAndUserReadAlone) {
+    const std::string twenty = "ABCDEFGHIJKLMNOPQRST";
+    EXPECT_EQ(readAddObjectOwner(Payload(4).u16(2, 7)), 7);
+    EXPECT_FALSE(readAddObjectOwner(Payload(3)));
+    EXPECT_FALSE(readAddObject(Payload(4).u16(2, 7)));
+
+    EXPECT_EQ(readAddObjectUser(Payload(150).text(124, twenty)), twenty);
+    EXPECT_EQ(readAddObjectUser(Payload(130).text(124, "pilot!")), "pilot!");
+    EXPECT_EQ(readAddObjectUser(Payload(140).text(124, "pilot")), "pilot");
+    EXPECT_EQ(readAddObjectUser(Payload(124)), "");
+}
+
 TEST(Messages, LoginWithLongNameCarriesFifteenCharacters) {
     Login login;
     login.userName = UserName("ABCDEFGHIJKLMNOPQRST");

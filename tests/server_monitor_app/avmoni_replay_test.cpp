@@ -1,9 +1,9 @@
 // Avmoni --headless --replay over small capture files written here: the exact output lines,
 // the event log line by line, the chat log, and the failures of unreadable files.
 #include "tests/capture/datagram_builder.h"
-#include "tests/capture_pcap/capture_files.h"
 #include "tests/common/temp_folder.h"
-#include "tests/server_monitor_app/child_process.h"
+#include "tests/support/child_process.h"
+#include "tests/support/pcap_writer.h"
 
 #include "protocol/core/messages.h"
 
@@ -125,17 +125,11 @@ std::int64_t startSeconds() {
     return static_cast<std::int64_t>(timegm(&tm));
 }
 
-Bytes ethernet(const Bytes& ipDatagram) {
-    Bytes frame = {0x02, 0, 0, 0, 0, 1, 0x02, 0, 0, 0, 0, 2, 0x08, 0x00};
-    frame.insert(frame.end(), ipDatagram.begin(), ipDatagram.end());
-    return frame;
-}
-
 bool writeCapture(const std::filesystem::path& file, const std::vector<Item>& items) {
     std::vector<test::Frame> frames;
     for (const Item& item : items) {
         const std::int64_t micros = startSeconds() * 1000000 + item.ms * 1000;
-        frames.push_back({ethernet(item.datagram), micros / 1000000, micros % 1000000});
+        frames.push_back({test::inEthernet(item.datagram), micros / 1000000, micros % 1000000});
     }
     return test::writePcap(file, 1 /* Ethernet */, frames);
 }
@@ -284,7 +278,7 @@ TEST_F(AvmoniReplayTest, PcapngGivesTheSameOutputAsPcap) {
     ASSERT_TRUE(writeCapture(pcap, items));
     test::PcapngBuilder builder(1);
     for (const Item& item : items)
-        builder.packet(ethernet(item.datagram),
+        builder.packet(test::inEthernet(item.datagram),
                        static_cast<std::uint64_t>(startSeconds() * 1000000 + item.ms * 1000));
     const auto pcapng = dir / "game.pcapng";
     ASSERT_TRUE(builder.write(pcapng));

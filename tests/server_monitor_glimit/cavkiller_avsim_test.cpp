@@ -4,8 +4,8 @@
 
 #include "server_monitor/net/cavkiller.h"
 
+#include "tests/avsim/avsim_support.h"
 #include "tests/common/temp_folder.h"
-#include "tests/game_interface/avsim_support.h"
 #include "tests/server_monitor_glimit/damage_pace.h"
 #include "tests/support/qt_wait.h"
 

@@ -99,7 +99,7 @@ TEST_F(DenyHostCommand, ConnectionListBansTheAddressShownEvenWhenTheEntryChanged
 TEST_F(DenyHostCommand, LogListBansTheSelectedRowsClientWithTheNameAsReceived) {
     EventLog eventLog(folder / "Log", clock);
     MonitorLog log({}, eventLog);
-    CMonitorDlg page(profile);
+    CMonitorDlg page(log, profile);
     QAction* action = AddDenyHostCommand(page, log, recorder());
     EXPECT_EQ(denyAction(page.PopupMenu()), action);
     page.AddRow(

@@ -1,6 +1,9 @@
 #include "server_monitor/qt/monitor_dlg.h"
 
+#include "capture/core/raw_address.h"
+#include "common/clock.h"
 #include "common/profile.h"
+#include "server_monitor/core/event_log.h"
 #include "tests/common/temp_folder.h"
 
 #include <QApplication>
@@ -18,30 +21,31 @@
 namespace av {
 namespace {
 
-EventRow loginRow(int n) {
-    EventRow row;
-    row.event = UserEvent::Login;
-    row.columns = {"12:00:0" + std::to_string(n % 10),
-                   "user" + std::to_string(n),
-                   "10.0.0." + std::to_string(n),
-                   "3000",
-                   "",
-                   "LOGIN",
-                   "",
-                   ""};
-    return row;
-}
+constexpr std::int64_t kNow = 1'200'000'000;
 
 class LogPage : public ::testing::Test {
 protected:
-    LogPage() : profile(folder / "Avmoni.ini") {}
+    LogPage() : profile(folder / "Avmoni.ini"), eventLog(folder / "Log", clock) {}
 
+    // The log with the settings as the application loads them, and the page over it.
     CMonitorDlg& open() {
-        page = std::make_unique<CMonitorDlg>(profile);
+        log = std::make_unique<MonitorLog>(avmoni::loadLogPageSettings(profile), eventLog);
+        page = std::make_unique<CMonitorDlg>(*log, profile);
         page->resize(600, 200);
         page->show();
         QCoreApplication::processEvents();
         return *page;
+    }
+
+    // An event recorded by the log, then shown by the page as the main window shows it.
+    void show(UserEvent event) {
+        if (const EventRow* row = log->record(event, kNow, entry))
+            page->AddRow(*row);
+    }
+    void login(int n) {
+        entry.take(rawAddress(10, 0, 0, static_cast<std::uint8_t>(n)), 3000, kNow);
+        entry.userName.assign("user" + std::to_string(n));
+        show(UserEvent::Login);
     }
 
     std::vector<std::string> users() const {
@@ -52,7 +56,11 @@ protected:
     }
 
     test::TempFolder folder;
+    ManualClock clock{kNow};
     Profile profile;
+    EventLog eventLog;
+    ConnectionEntry entry;
+    std::unique_ptr<MonitorLog> log;
     std::unique_ptr<CMonitorDlg> page;
 };
 
@@ -68,29 +76,43 @@ TEST_F(LogPage, ColumnsAndAJoinRowAsGiven) {
     EXPECT_FALSE(page->List().Core().IsColumnHideable(1));
     EXPECT_TRUE(page->List().Core().IsColumnHideable(7));
 
-    EventRow join;
-    join.event = UserEvent::Join;
     // "隼" and "零戦" in Shift-JIS, as the game sends them.
-    join.columns = {"21:04:05", "\x94\xb9",         "10.0.0.5", "3000",
-                    "2",        "\x97\xeb\x90\xed", "",         "RW01_01"};
-    page->AddRow(join);
+    entry.take(rawAddress(10, 0, 0, 5), 3000, kNow);
+    entry.userName.assign("\x94\xb9");
+    entry.aircraft.assign("\x97\xeb\x90\xed");
+    entry.pack.assign("");
+    entry.startPosition.assign("RW01_01");
+    entry.iff = 2;
+    show(UserEvent::Join);
     std::vector<std::string> texts;
     for (int c = 0; c < 8; ++c)
         texts.push_back(page->List().GetItemText(0, c).toStdString());
-    EXPECT_EQ(texts, (std::vector<std::string>{"21:04:05", "隼", "10.0.0.5", "3000", "2", "零戦",
-                                               "", "RW01_01"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{log->rows().back().columns[0], "隼", "10.0.0.5",
+                                               "3000", "2", "零戦", "", "RW01_01"}));
     // The time fits its column in whatever font the list has.
     const QFontMetrics metrics(page->List().font());
     EXPECT_LE(metrics.horizontalAdvance("21:04:05") + 4, page->List().GetColumnWidth(0));
 }
 
-TEST_F(LogPage, KeepsTheNewestListLineRows) {
+TEST_F(LogPage, KeepsTheRowsTheLogKeeps) {
     profile.writeInt("ProgramData", "ListLine", 3);
     open();
-    EXPECT_EQ(page->Settings().listLine, 3);
     for (int n = 1; n <= 5; ++n)
-        page->AddRow(loginRow(n));
+        login(n);
     EXPECT_EQ(users(), (std::vector<std::string>{"user3", "user4", "user5"}));
+
+    // A ListLine lowered at run time shrinks the list one row per new row, as the log does.
+    avmoni::LogPageSettings fewer = log->settings();
+    fewer.listLine = 1;
+    log->setSettings(fewer);
+    login(6);
+    EXPECT_EQ(users(), (std::vector<std::string>{"user4", "user5", "user6"}));
+
+    // An event the log does not show leaves the list alone.
+    fewer.displayLogin = false;
+    log->setSettings(fewer);
+    login(7);
+    EXPECT_EQ(users(), (std::vector<std::string>{"user4", "user5", "user6"}));
 }
 
 TEST_F(LogPage, FollowsTheEndOnlyWhenScrolledToIt) {
@@ -98,26 +120,26 @@ TEST_F(LogPage, FollowsTheEndOnlyWhenScrolledToIt) {
     QScrollBar* bar = page->List().verticalScrollBar();
     int n = 0;
     while (bar->maximum() < 5 && n < 100) {
-        page->AddRow(loginRow(n++));
+        login(n++);
         QCoreApplication::processEvents();
     }
     ASSERT_GE(bar->maximum(), 5);
     EXPECT_EQ(bar->value(), bar->maximum()); // it followed while at the end
 
     bar->setValue(0);
-    page->AddRow(loginRow(n++));
+    login(n++);
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->value(), 0);
 
     bar->setValue(bar->maximum());
-    page->AddRow(loginRow(n++));
+    login(n++);
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->value(), bar->maximum());
 
     // A burst of rows within one pass of the event loop keeps following.
     const int before = bar->maximum();
     for (int k = 0; k < 5; ++k)
-        page->AddRow(loginRow(n++));
+        login(n++);
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->maximum(), before + 5);
     EXPECT_EQ(bar->value(), bar->maximum());
@@ -125,8 +147,8 @@ TEST_F(LogPage, FollowsTheEndOnlyWhenScrolledToIt) {
 
 TEST_F(LogPage, CtrlCCopiesTheSelectedAddress) {
     open();
-    page->AddRow(loginRow(7));
-    page->AddRow(loginRow(8));
+    login(7);
+    login(8);
     EXPECT_EQ(page->PopupMenu()->actions().at(0)->text().toStdString(), "IPアドレスをコピー(&C)");
     page->List().SetItemSelected(1, true);
     page->List().setFocus();
@@ -134,11 +156,14 @@ TEST_F(LogPage, CtrlCCopiesTheSelectedAddress) {
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "10.0.0.8");
 }
 
-TEST_F(LogPage, SettingsAndLayoutAreWrittenWhenThePageGoes) {
+TEST_F(LogPage, TheLogsSettingsAndTheLayoutAreWrittenWhenThePageGoes) {
     open();
+    avmoni::LogPageSettings changed = log->settings();
+    changed.displayJoin = false;
+    log->setSettings(changed);
     page.reset();
     EXPECT_EQ(profile.getInt("ProgramData", "DisplayLogin", -1), 1);
-    EXPECT_EQ(profile.getInt("ProgramData", "DisplayJoin", -1), 1);
+    EXPECT_EQ(profile.getInt("ProgramData", "DisplayJoin", -1), 0);
     EXPECT_EQ(profile.getInt("ProgramData", "CreateLogfile", -1), 1);
     EXPECT_EQ(profile.getInt("ProgramData", "ListLine", -1), 200);
     const auto layout = profile.getBinary("MonitorDlg", "ListCtrl");

@@ -7,7 +7,7 @@
 #include "game_interface/linux/console_terminals.h"
 #include "tests/common/temp_folder.h"
 #include "tests/game_interface_linux/avsim_runs.h"
-#include "tests/game_interface_linux/wait_until.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
