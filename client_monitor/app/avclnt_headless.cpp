@@ -160,13 +160,17 @@ int runLive(const ConsoleOptions& options) {
 } // namespace
 
 std::string avclntUsage() {
-    return consoleUsage({.name = "Avclnt",
-                         .about = "AVIORA client monitor.",
-                         .windowed = false,
-                         .windows = "windows",
-                         .output = "what the connection windows and the chat window would show",
-                         .maxLocalAddresses = ConnectionRouter::kLocalAddressSlots,
-                         .localAddressSource = "the interface table"});
+    return consoleUsage(
+        {.name = "Avclnt",
+         .about = "AVIORA client monitor.",
+         .windowed = true,
+         .windows = "windows",
+         .output = "what the connection windows and the chat window would show",
+         .maxLocalAddresses = ConnectionRouter::kLocalAddressSlots,
+         .localAddressSource = "the interface table",
+         .gameArguments = "with the window: start the game at once with the previous server, "
+                          "these words going to the game first (after a lone --, words that "
+                          "start with -- too)"});
 }
 
 int runAvclntHeadless(int& argc, char** argv, const ConsoleOptions& options) {

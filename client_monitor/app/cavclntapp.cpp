@@ -1,7 +1,9 @@
 #include "client_monitor/app/cavclntapp.h"
 
+#include "client_monitor/app/host_lookup.h"
 #include "client_monitor/core/avclnt_keys.h"
 #include "client_monitor/core/command_words.h"
+#include "game_interface/linux/linux_game_windows.h"
 
 #include <QProcess>
 #include <QString>
@@ -30,7 +32,9 @@ CAvclntApp::CAvclntApp(fs::path workingFolder, std::string homeFolder, const Clo
       profile_(workingFolder_ / avclnt::kSettingsFileName),
       settings_(avclnt::defaultSettings(homeFolder_)), ports_(settings_.port),
       views_(settings_.playerList, *this), router_(views_, ports_, settings_.checksum),
-      parts_(parts ? std::move(parts) : systemAvclntLiveParts()), restartTimer_(parts_->timer()) {
+      parts_(parts ? std::move(parts) : systemAvclntLiveParts()), restartTimer_(parts_->timer()),
+      closeTimers_([this](int timerId) { errorCloser().onTimer(timerId); }),
+      random_(std::random_device{}()) {
     views_.setListener(this);
 }
 
@@ -173,10 +177,80 @@ void CAvclntApp::onDatagram(ByteView datagram, std::int64_t /*timestampMicros*/)
     router_.onDatagram(datagram, clock_.nowSeconds());
 }
 
-void CAvclntApp::gameStarted(PendingLaunch launch, std::uint16_t port) {
+void CAvclntApp::useGameWindows(GameWindows& windows) {
+    gameWindows_ = &windows;
+}
+
+GameWindows& CAvclntApp::gameWindows() {
+    if (!gameWindows_) {
+        ownGameWindows_ = std::make_unique<LinuxGameWindows>();
+        gameWindows_ = ownGameWindows_.get();
+    }
+    return *gameWindows_;
+}
+
+avclnt::GameErrorCloser& CAvclntApp::errorCloser() {
+    if (!errorCloser_) {
+        errorCloser_ = std::make_unique<avclnt::GameErrorCloser>(
+            gameWindows(), closeTimers_, settings_.closeError, settings_.closeErrorInterval);
+        router_.setCloseErrorTimers(errorCloser_.get());
+    }
+    return *errorCloser_;
+}
+
+bool CAvclntApp::connectTo(const avclnt::ServerEntry& selection) {
+    settings_.previous = avclnt::previousStartFrom(
+        selection, [this] { return static_cast<std::uint32_t>(random_()); });
+    return quickConnect();
+}
+
+bool CAvclntApp::quickConnectWithArguments(std::span<const std::string> arguments) {
+    settings_.previous.path =
+        avclnt::previousPathWithArguments(settings_.baseDir, settings_.baseExe, arguments);
+    return quickConnect();
+}
+
+bool CAvclntApp::quickConnect() {
+    const avclnt::GameCommandResult built = avclnt::buildGameCommand(settings_.previous);
+    if (built.problem != avclnt::GameCommandProblem::None) {
+        if (const std::string_view line = avclnt::gameCommandProblemLine(built.problem);
+            !line.empty())
+            errorLog_.write(line);
+        return false;
+    }
+    ++startsPending_;
+    lookUpFirstIPv4(settings_.previous.host, &lookupContext_,
+                    [this, command = built.command,
+                     server = settings_.previous.server](const std::string& address) {
+                        --startsPending_;
+                        finishStart(command, server, address);
+                    });
+    return true;
+}
+
+void CAvclntApp::finishStart(const avclnt::GameCommand& command, const std::string& serverName,
+                             const std::string& address) {
+    addServerPort(command.port);
+    // Relative names count from the program's working folder, as every other file does.
+    const fs::path folder = workingFolder_ / command.workingFolder;
+    lastGameFolder_ = folder;
+    ArgumentVector arguments = command.arguments;
+    arguments[0] = (workingFolder_ / arguments[0]).string();
+    const std::optional<ProcessId> pid = gameWindows().launch(arguments, folder.string(), {});
+    if (!pid)
+        return;
+    gameStarted(PendingLaunch{*pid, address, 0, serverName}, command.port);
+}
+
+void CAvclntApp::addServerPort(std::uint16_t port) {
     ports_.add(port);
     if (ports_.port() != settings_.port)
         settings_.port = ports_.port(); // a port placed in the empty slot 0 is the setting
+}
+
+void CAvclntApp::gameStarted(PendingLaunch launch, std::uint16_t port) {
+    addServerPort(port);
+    launch.closeErrorTimer = errorCloser().gameStarted(static_cast<ProcessId>(launch.processId));
     router_.setPendingLaunch(std::move(launch));
 }
 

@@ -10,21 +10,28 @@
 #include "capture/pcap/datagram_sink.h"
 #include "client_monitor/app/avclnt_events.h"
 #include "client_monitor/app/avclnt_live_parts.h"
+#include "client_monitor/app/close_error_qt_timers.h"
 #include "client_monitor/core/avclnt_settings.h"
 #include "client_monitor/core/avclnt_sheet_values.h"
 #include "client_monitor/core/connection_router.h"
 #include "client_monitor/core/connection_views.h"
+#include "client_monitor/core/game_command.h"
+#include "client_monitor/core/game_error_closer.h"
 #include "client_monitor/core/login_sound_gate.h"
 #include "client_monitor/core/server_port_list.h"
 #include "common/clock.h"
 #include "common/error_log.h"
 #include "common/profile.h"
+#include "game_interface/core/game_windows.h"
 #include "packlist/core/packlist.h"
+
+#include <QObject>
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -111,11 +118,36 @@ public:
     bool hasChatWindow() const { return chatWindow_ != nullptr; }
 
     // ---- game starts (server selection) ----
+    // The window system that starts the game and closes its error dialogs. Without one given
+    // here the platform's own is made when a game is first started.
+    void useGameWindows(GameWindows& windows);
+
+    // "接続" of the server selection: the five values become the previous start (a
+    // "%RANDOM" in the user name replaced by a number for this start only), then quick
+    // connect. The result is quickConnect's.
+    bool connectTo(const avclnt::ServerEntry& selection);
+    // "クイック接続(&Q)": starts the game client with the previous start's values. The server
+    // address is resolved off the interface thread and the game is started when the answer
+    // comes (see finishStart). False when nothing was begun: a value is missing (silently) or
+    // the command line is refused (one error-log line).
+    bool quickConnect();
+    // Start-up with a command line: PrevPath := BaseDir + BaseExe + " " + the arguments, then
+    // quick connect.
+    bool quickConnectWithArguments(std::span<const std::string> arguments);
+    // Starts whose address lookup has not answered yet.
+    int startsPending() const { return startsPending_; }
+
     // The folder of the last game start, searched for start positions before BaseDir.
     void setLastGameFolder(std::filesystem::path folder) { lastGameFolder_ = std::move(folder); }
-    // A started game client: its port joins the server port list, and its server name names
-    // the next new connection window.
+    const std::filesystem::path& lastGameFolder() const { return lastGameFolder_; }
+    // A started game client: its port joins the server port list, its server name names the
+    // next new connection window, and the search for its window begins; the close-error timer
+    // id its window will have goes into the pending launch.
     void gameStarted(PendingLaunch launch, std::uint16_t port);
+
+    // The error-dialog duty of the started game clients and its timers.
+    avclnt::GameErrorCloser& errorCloser();
+    const CloseErrorQtTimers& closeErrorTimers() const { return closeTimers_; }
 
     avclnt::Settings& settings() { return settings_; }
     const avclnt::Settings& settings() const { return settings_; }
@@ -142,6 +174,14 @@ private:
     void viewOpened(ConnectionView& view) override;
     void viewClosing(ConnectionView& view) override;
 
+    GameWindows& gameWindows();
+    // The start once the server address is known (empty when it did not resolve): the port
+    // joins the server port list, the game folder is noted, and the game is started detached
+    // in it; a start that fails is not reported.
+    void finishStart(const avclnt::GameCommand& command, const std::string& serverName,
+                     const std::string& address);
+    void addServerPort(std::uint16_t port);
+
     std::filesystem::path workingFolder_;
     std::string homeFolder_;
     const Clock& clock_;
@@ -162,6 +202,14 @@ private:
     ChatWindow* chatWindow_ = nullptr;
     std::filesystem::path lastGameFolder_;
     std::string chatLine_; // reused for every chat line
+    std::unique_ptr<GameWindows> ownGameWindows_;
+    GameWindows* gameWindows_ = nullptr;
+    CloseErrorQtTimers closeTimers_;
+    std::unique_ptr<avclnt::GameErrorCloser> errorCloser_;
+    std::mt19937 random_;
+    int startsPending_ = 0;
+    // Last, so it goes first: no lookup answer reaches a member already gone.
+    QObject lookupContext_;
 };
 
 } // namespace av

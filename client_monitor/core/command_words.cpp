@@ -12,6 +12,16 @@ bool escapableInDoubleQuotes(char c) {
     return c == '"' || c == '\\' || c == '$' || c == '`' || c == '\n';
 }
 
+bool needsQuotes(std::string_view word) {
+    if (word.empty())
+        return true;
+    for (const char c : word) {
+        if (isBlank(c) || c == '\'' || c == '"' || c == '\\')
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<std::vector<std::string>> splitCommandWords(std::string_view line) {
@@ -73,19 +83,27 @@ std::optional<std::vector<std::string>> splitCommandWords(std::string_view line)
 }
 
 std::string quoteCommandWord(std::string_view word) {
-    const bool plain =
-        !word.empty() && word.find_first_of(" \t\n\r'\"\\") == std::string_view::npos;
-    if (plain)
+    if (!needsQuotes(word))
         return std::string(word);
     std::string quoted = "'";
     for (const char c : word) {
         if (c == '\'')
             quoted += "'\\''";
         else
-            quoted += c;
+            quoted.push_back(c);
     }
-    quoted += '\'';
+    quoted.push_back('\'');
     return quoted;
+}
+
+std::string joinCommandWords(std::span<const std::string> words) {
+    std::string line;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0)
+            line.push_back(' ');
+        line += quoteCommandWord(words[i]);
+    }
+    return line;
 }
 
 } // namespace av

@@ -9,6 +9,7 @@
 // ('a'"b"c is one word abc); "" is an empty word.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,12 @@ namespace av {
 // nullopt for an unterminated quote or a backslash at the very end.
 std::optional<std::vector<std::string>> splitCommandWords(std::string_view commandLine);
 
-// One word (a program's path, say) written so that splitCommandWords reads it back as that one
-// word: as it is when it holds nothing the split treats specially, else in single quotes, a
-// single quote inside written as '\''.
+// The word as it must be written so that splitCommandWords gives it back whole: as it is when
+// it holds nothing the split treats specially, else in single quotes (a quote inside written
+// as '\''); an empty word is ''.
 std::string quoteCommandWord(std::string_view word);
+
+// The words quoted as needed and joined by single blanks, so that the split gives them back.
+std::string joinCommandWords(std::span<const std::string> words);
 
 } // namespace av

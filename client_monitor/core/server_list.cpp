@@ -1,6 +1,7 @@
 #include "client_monitor/core/server_list.h"
 
 #include "client_monitor/core/avclnt_keys.h"
+#include "common/case_insensitive_path.h"
 
 #include <string_view>
 
@@ -15,6 +16,26 @@ std::string rowKey(std::string_view prefix, std::size_t row) {
 }
 
 } // namespace
+
+AddServerResult addServer(std::vector<ServerEntry>& entries, const ServerEntry& entry,
+                          std::size_t* row) {
+    if (entry.name.empty())
+        return AddServerResult::NameMissing;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (equalsIgnoringCase(entries[i].name, entry.name)) {
+            entries[i] = entry;
+            if (row)
+                *row = i;
+            return AddServerResult::Updated;
+        }
+    }
+    if (entries.size() >= server::kCapacity)
+        return AddServerResult::ListFull;
+    entries.push_back(entry);
+    if (row)
+        *row = entries.size() - 1;
+    return AddServerResult::Added;
+}
 
 std::vector<ServerEntry> loadServerList(const Profile& p) {
     using namespace server;

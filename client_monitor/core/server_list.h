@@ -20,6 +20,20 @@ struct ServerEntry {
     bool operator==(const ServerEntry&) const = default;
 };
 
+// What "追加" did with the edits.
+enum class AddServerResult {
+    Added,       // appended as a new last row
+    Updated,     // a row with the same name (letter case aside) took the values
+    NameMissing, // the server name is empty: "サーバー名を入れてください"
+    ListFull,    // 9 rows and none of that name: "これ以上追加できません"
+};
+
+// The list rule of "追加": the entry overwrites the row whose name equals its own without
+// regard to ASCII letter case, or is appended while fewer than 9 rows are listed. `row`, when
+// given, receives the row added or updated.
+AddServerResult addServer(std::vector<ServerEntry>& entries, const ServerEntry& entry,
+                          std::size_t* row = nullptr);
+
 // Reads rows 0 to 8 in order and stops at the first one with an empty name.
 std::vector<ServerEntry> loadServerList(const Profile& profile);
 

@@ -1,18 +1,18 @@
 #include "client_monitor/app/avclnt_window.h"
 
-#include "console/qt/console_stop_signals.h"
 #include "client_monitor/app/avclnt_headless.h"
 #include "client_monitor/app/cavclntapp.h"
 #include "client_monitor/app/process_folders.h"
+#include "client_monitor/qt/game_start_commands.h"
 #include "client_monitor/qt/main_frame.h"
 #include "client_monitor/qt/wave_sound_player.h"
 #include "client_monitor/qt/window_event_relay.h"
 #include "common/clock.h"
+#include "console/qt/console_stop_signals.h"
+#include "console/qt/quit_after.h"
 
 #include <QApplication>
-#include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace av {
@@ -38,18 +38,15 @@ int runAvclntWindow(int& argc, char** argv, const ConsoleOptions& options) {
     app.runStartupCommand(); // 3
     {
         CMainFrame frame(app, clock, sounds, relay); // 4 and 5
+        new GameStartCommands(frame, app);           // owned by the frame
         QObject::connect(&frame, &CMainFrame::closed, &qapp, &QCoreApplication::quit);
         ConsoleStopSignals stopSignals;
         QObject::connect(&stopSignals, &ConsoleStopSignals::stopRequested, &frame,
                          &CMainFrame::Exit);
-        if (options.exitAfterMs) {
-            // Far beyond any real run, and within what a timer takes.
-            constexpr std::int64_t kMaxMs = 24LL * 24 * 3600 * 1000;
-            QTimer::singleShot(static_cast<int>(std::min(*options.exitAfterMs, kMaxMs)), &frame,
-                               &CMainFrame::Exit);
-        }
+        if (options.exitAfterMs)
+            quitAfter(*options.exitAfterMs, &frame, [&frame] { frame.Exit(); });
         frame.FinishStartUp();                            // 6 to 9
-        frame.RequestCommandLineStart(options.arguments); // 10, for the game start
+        frame.RequestCommandLineStart(options.arguments); // 10
         QApplication::exec();
     }
     app.saveOnExit();

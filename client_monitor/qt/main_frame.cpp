@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QMdiArea>
@@ -253,10 +254,17 @@ void CMainFrame::SetChatLog(bool on) {
         chat_->SetChatLog(on);
 }
 
+// The installed README lies at the same place relative to the program under any prefix (the
+// package's /usr, or wherever `cmake --install` was pointed).
+static std::filesystem::path InstalledHelpFile() {
+    const std::filesystem::path programFolder(QCoreApplication::applicationDirPath().toStdString());
+    return (programFolder / AVCLNT_README_FROM_PROGRAM).lexically_normal();
+}
+
 std::filesystem::path CMainFrame::HelpFile() {
     std::error_code ec;
-    for (const char* candidate : {AVCLNT_README_INSTALLED, AVCLNT_README_SOURCE}) {
-        const std::filesystem::path path(candidate);
+    for (const std::filesystem::path& path :
+         {InstalledHelpFile(), std::filesystem::path(AVCLNT_README_SOURCE)}) {
         if (std::filesystem::is_regular_file(path, ec))
             return path;
     }
@@ -271,7 +279,7 @@ void CMainFrame::ShowHelpTopics() {
     QMessageBox::warning(
         this, text(avclnt_ui::kProgramName),
         text(avclnt_ui::kHelpMissing) + QStringLiteral("\n") +
-            QString::fromUtf8(file.empty() ? AVCLNT_README_INSTALLED : file.string().c_str()));
+            QString::fromStdString((file.empty() ? InstalledHelpFile() : file).string()));
 }
 
 void CMainFrame::ShowAbout() {

@@ -27,6 +27,11 @@ std::optional<ConsoleOptions> parseConsoleOptions(std::span<const std::string_vi
     ConsoleOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
+        if (arg == "--") {
+            o.arguments.insert(o.arguments.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                               args.end());
+            break;
+        }
         if (!arg.starts_with("--")) {
             o.arguments.emplace_back(arg);
             continue;

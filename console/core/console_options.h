@@ -10,7 +10,7 @@
 //   --help, --version
 //
 // "--name=value" is accepted as well as "--name value". Anything that does not begin with
-// "--" is kept, in order, for the program to use.
+// "--" is kept, in order, for the program to use, and so is everything after a lone "--".
 
 #include <cstdint>
 #include <optional>

@@ -45,9 +45,10 @@ void appendWrapped(std::string& out, std::string_view text) {
 std::string consoleUsage(const ConsoleProgram& p) {
     const std::string name(p.name);
     std::string out = "Usage: " + name + (p.windowed ? " [--headless]" : " --headless") +
-                      " [--replay FILE] [--local-address A]... [--exit-after S]\n"
-                      "       " +
-                      name + " --help | --version\n\n";
+                      " [--replay FILE] [--local-address A]... [--exit-after S]\n";
+    if (!p.gameArguments.empty())
+        out += "       " + name + " [--local-address A]... [--exit-after S] [--] GAME-ARGUMENT...\n";
+    out += "       " + name + " --help | --version\n\n";
     if (!p.about.empty()) {
         out += p.about;
         out += "\n\n";
@@ -65,12 +66,16 @@ std::string consoleUsage(const ConsoleProgram& p) {
         {"--help", "show this text"},
         {"--version", "show the version"},
     }};
-    for (const OptionLine& line : options) {
+    const auto append = [&out](std::string_view option, std::string_view description) {
         out += kIndent;
-        out += line.option;
-        out.append(kDescriptionColumn - kIndent.size() - line.option.size(), ' ');
-        appendWrapped(out, line.description);
-    }
+        out += option;
+        out.append(kDescriptionColumn - kIndent.size() - option.size(), ' ');
+        appendWrapped(out, description);
+    };
+    for (const OptionLine& line : options)
+        append(line.option, line.description);
+    if (!p.gameArguments.empty())
+        append("GAME-ARGUMENT", p.gameArguments);
     return out;
 }
 

@@ -18,6 +18,8 @@ struct ConsoleProgram {
     std::string_view output;  // what it prints instead: "events, chat and the status line"
     std::size_t maxLocalAddresses = 0;
     std::string_view localAddressSource; // what --local-address replaces: "the host name"
+    // What words after the options do in the windowed program; empty when it takes none.
+    std::string_view gameArguments;
 };
 
 // The whole text, lines of at most 80 columns, ending with a line end.

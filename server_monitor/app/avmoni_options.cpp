@@ -64,7 +64,8 @@ std::string avmoniUsage() {
                          .windows = "a window",
                          .output = "events, chat and the status line",
                          .maxLocalAddresses = kLocalAddressCount,
-                         .localAddressSource = "the host name"});
+                         .localAddressSource = "the host name",
+                         .gameArguments = {}});
 }
 
 } // namespace av

@@ -12,10 +12,18 @@ AddressText dottedAddress(std::uint32_t rawAddress) {
     std::array<char, 16> text{};
     char* p = text.data();
     char* const end = text.data() + text.size();
+    // Four octets of at most three digits and three dots fill at most 15 of the 16 bytes; the
+    // bound is still checked at every step so that no write can pass the buffer's end.
     for (std::size_t i = 0; i < octets.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
+            if (p == end)
+                break;
             *p++ = '.';
-        p = std::to_chars(p, end, unsigned{octets[i]}).ptr;
+        }
+        const auto [next, error] = std::to_chars(p, end, unsigned{octets[i]});
+        if (error != std::errc{})
+            break;
+        p = next;
     }
     return AddressText(std::string_view(text.data(), static_cast<std::size_t>(p - text.data())));
 }

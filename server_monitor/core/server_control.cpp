@@ -206,16 +206,7 @@ void ServerControl::closePopup() {
     const WindowId window = gameWindow();
     if (!underControl() || !settings_.closeErrorDialog || window == kNoWindow)
         return;
-    const std::optional<PopupWindow> popup = windows_.enabledPopup(window);
-    // The answer may be the game window itself when it owns no pop-up; that is none.
-    if (!popup || popup->id == kNoWindow || popup->id == window)
-        return;
-    const std::string_view className =
-        std::string_view(popup->className)
-            .substr(0, std::min<std::size_t>(popup->className.size(), 16));
-    if (className == kMenuClassName)
-        return;
-    windows_.postClose(popup->id);
+    closeErrorPopup(windows_, window);
 }
 
 void ServerControl::checkAlive() {

@@ -8,6 +8,7 @@
 // thread reads live in ServerControlState as atomics.
 
 #include "common/clock.h"
+#include "game_interface/core/error_popups.h"
 #include "game_interface/core/game_windows.h"
 #include "server_monitor/core/server_control_state.h"
 
@@ -36,9 +37,6 @@ inline constexpr std::string_view kTerminateServerLine = "Terminate server";
 inline constexpr std::string_view kAlreadyControllingMessage =
     "2つ以上のAVIORAを制御することはできません\nAV終了を行ってから，再度実行してください";
 inline constexpr std::string_view kServerNotFoundMessage = "見つかりませんでした";
-
-// Class name of menus, which the pop-up duty leaves open; compared over 16 characters.
-inline constexpr std::string_view kMenuClassName = "#32768";
 
 // Timers of the main window that drive the duties. The numbers are the main window's timer
 // ids; CloseSequence paces the escapes and the close request of a terminate, so the pauses

@@ -163,8 +163,7 @@ void CAvmoniDlg::OpenSettingsSheet() {
     CAvmoniSheet sheet(app_.sheetValues(), addresses, this);
     if (sheet.exec() != QDialog::Accepted)
         return;
-    // The log page reads its switches from the application's log, which the apply updates.
-    app_.applySheet(sheet.Values());
+    app_.applySheet(sheet.Values()); // the log page reads its settings from the app's log
 }
 
 void CAvmoniDlg::ShowTab(int tab) {

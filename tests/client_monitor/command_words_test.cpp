@@ -42,23 +42,31 @@ TEST(CommandWords, RefusesUnfinishedQuotes) {
         EXPECT_FALSE(splitCommandWords(line)) << line;
 }
 
-TEST(CommandWords, QuotedWordReadsBackAsOneWord) {
-    const struct {
-        std::string_view word;
-        std::string_view quoted;
-    } cases[] = {
-        {"/usr/bin/voice", "/usr/bin/voice"},
-        {"/opt/my tools/run", "'/opt/my tools/run'"},
-        {"/opt/it's/run", "'/opt/it'\\''s/run'"},
-        {"/opt/a\"b\\c\td", "'/opt/a\"b\\c\td'"},
+TEST(CommandWords, QuotedWordsSplitBackWhole) {
+    struct Case {
+        std::string word;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"/games/AVIORA/simcore.exe", "/games/AVIORA/simcore.exe"},
+        {"--popup-after", "--popup-after"},
+        {"$HOME;`id`*", "$HOME;`id`*"}, // nothing is expanded anyway
+        {"/home/me/My Games/simcore.exe", "'/home/me/My Games/simcore.exe'"},
+        {"it's", "'it'\\''s'"},
+        {"say \"hi\"", "'say \"hi\"'"},
+        {"back\\slash", "'back\\slash'"},
+        {"tab\there", "'tab\there'"},
         {"", "''"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(quoteCommandWord(c.word), c.quoted) << c.word;
-        const auto words = splitCommandWords(quoteCommandWord(c.word));
-        ASSERT_TRUE(words) << c.word;
-        EXPECT_EQ(*words, std::vector<std::string>{std::string(c.word)}) << c.word;
+    Words words;
+    for (const Case& c : cases) {
+        EXPECT_EQ(quoteCommandWord(c.word), c.written) << c.word;
+        EXPECT_EQ(splitCommandWords(c.written), Words{c.word}) << c.written;
+        words.push_back(c.word);
     }
+    EXPECT_EQ(splitCommandWords(joinCommandWords(words)), words);
+    EXPECT_EQ(joinCommandWords(Words{"a", "b c"}), "a 'b c'");
+    EXPECT_EQ(joinCommandWords(Words{}), "");
 }
 
 } // namespace

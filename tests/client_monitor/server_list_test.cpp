@@ -81,5 +81,51 @@ TEST(ServerList, KeepsAtMostNineRows) {
     EXPECT_EQ(profile.getString("Server", "Name9", "none"), "none");
 }
 
+// "追加" on a list: each case starts from the list given and adds one entry.
+TEST(ServerList, AddUpdatesByNameWithoutCaseAndRefusesATenthRow) {
+    std::vector<ServerEntry> nine;
+    for (int i = 0; i < 9; ++i)
+        nine.push_back(entry(i));
+    const ServerEntry alpha{"Alpha", "a", "10.0.0.1", "/g/simcore.exe", 0};
+    const ServerEntry alphaAgain{"ALPHA", "b", "10.0.0.2", "/h/simcore.exe", 7916};
+    const ServerEntry beta{"Beta", "c", "beta.example", "/g/simcore.exe", 7915};
+    struct Case {
+        const char* what;
+        std::vector<ServerEntry> before;
+        ServerEntry added;
+        AddServerResult result;
+        std::size_t row;
+        std::vector<ServerEntry> after;
+    };
+    std::vector<ServerEntry> nineWithBeta = nine;
+    nineWithBeta[4] = {"server 4", "c", "beta.example", "/g/simcore.exe", 7915};
+    const Case cases[] = {
+        {"first", {}, alpha, AddServerResult::Added, 0, {alpha}},
+        {"second", {alpha}, beta, AddServerResult::Added, 1, {alpha, beta}},
+        {"same name in other case",
+         {alpha, beta},
+         alphaAgain,
+         AddServerResult::Updated,
+         0,
+         {alphaAgain, beta}},
+        {"no name", {alpha}, {"", "u", "h", "p", 0}, AddServerResult::NameMissing, 0, {alpha}},
+        {"tenth", nine, beta, AddServerResult::ListFull, 0, nine},
+        {"update in a full list",
+         nine,
+         {"server 4", "c", "beta.example", "/g/simcore.exe", 7915},
+         AddServerResult::Updated,
+         4,
+         nineWithBeta},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<ServerEntry> list = c.before;
+        std::size_t row = 0;
+        EXPECT_EQ(addServer(list, c.added, &row), c.result);
+        EXPECT_EQ(row, c.row);
+        EXPECT_EQ(list, c.after);
+    }
+}
+
 } // namespace
 } // namespace av::avclnt

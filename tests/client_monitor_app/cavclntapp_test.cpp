@@ -4,6 +4,8 @@
 #include "tests/capture/datagram_builder.h"
 #include "tests/client_monitor/decoder_support.h"
 #include "tests/common/temp_folder.h"
+#include "tests/server_monitor/fake_game_windows.h"
+#include "tests/support/qt_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +134,10 @@ TEST_F(App, StartUpWindowAndChatLinesOnlyWithAChatWindow) {
 }
 
 TEST_F(App, GameStartNamesTheNextWindowAndAddsItsPort) {
+    test::qtApp(); // the search for the game's window runs on a timer
+    test::FakeGameWindows windows;
     CAvclntApp& a = make();
+    a.useGameWindows(windows);
     a.loadSettings();
     a.setFixedLocalAddresses({rawAddress(10, 0, 0, 2)});
     a.loadLocalAddresses();

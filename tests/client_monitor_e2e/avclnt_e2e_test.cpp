@@ -5,10 +5,11 @@
 #include "tests/common/temp_folder.h"
 #include "tests/support/test_hosts.h"
 
+#include "host_process.h"
+
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <chrono>
@@ -19,46 +20,11 @@
 namespace av {
 namespace {
 
+using test::HostProcess;
 using test::readBytes;
+using test::waitForLine;
+using test::waitForText;
 using test::writeBytes;
-
-// A program started inside a test host, its output going to files. Killed when it goes.
-class HostProcess {
-public:
-    HostProcess(const std::string& host, const std::filesystem::path& folder,
-                const std::filesystem::path& outFile, const QString& program,
-                const QStringList& arguments) {
-        process_.setWorkingDirectory(QString::fromStdString(folder.string()));
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("TZ", "UTC");
-        process_.setProcessEnvironment(env);
-        process_.setStandardOutputFile(QString::fromStdString(outFile.string()));
-        process_.setStandardErrorFile(QString::fromStdString(outFile.string() + ".err"));
-        process_.start("ip", QStringList{"netns", "exec", QString::fromStdString(host), program} +
-                                 arguments);
-        started_ = process_.waitForStarted(10000);
-    }
-    ~HostProcess() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(10000);
-        }
-    }
-
-    bool started() const { return started_; }
-    // SIGTERM (`ip netns exec` runs the program in its own place).
-    void terminate() { process_.terminate(); }
-    // The exit code, or -1 when it did not end normally within the time.
-    int wait(int ms) {
-        if (!process_.waitForFinished(ms))
-            return -1;
-        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-    }
-
-private:
-    QProcess process_;
-    bool started_ = false;
-};
 
 std::vector<std::string> linesStartingWith(const std::string& text, std::string_view prefix) {
     std::vector<std::string> lines;
@@ -75,20 +41,6 @@ std::vector<std::string> linesStartingWith(const std::string& text, std::string_
 
 bool contains(const std::string& text, std::string_view line) {
     return text.find(std::string(line) + "\n") != std::string::npos;
-}
-
-// Waits (at most 30 s) until the file holds the text.
-bool waitForText(const std::filesystem::path& file, std::string_view text) {
-    for (int i = 0; i < 600; ++i) {
-        if (readBytes(file).find(text) != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
-
-bool waitForLine(const std::filesystem::path& file, std::string_view line) {
-    return waitForText(file, std::string(line) + "\n");
 }
 
 TEST(AvclntEndToEnd, ListsTheOtherBotsAsTheyFly) {

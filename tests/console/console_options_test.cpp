@@ -38,6 +38,14 @@ TEST(ConsoleOptions, ReadsEveryOption) {
     EXPECT_EQ(parse({"--exit-after", "7"})->exitAfterMs, 7000);
 }
 
+TEST(ConsoleOptions, EverythingAfterALoneDoubleDashIsKept) {
+    const auto o = parse({"--exit-after", "3", "first", "--", "--log", "x.log", "--", "--help"});
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->exitAfterMs, 3000);
+    EXPECT_FALSE(o->help);
+    EXPECT_EQ(o->arguments, (std::vector<std::string>{"first", "--log", "x.log", "--", "--help"}));
+}
+
 TEST(ConsoleOptions, RefusesBadInput) {
     const std::vector<std::vector<std::string_view>> cases = {
         {"--replay"},

@@ -14,7 +14,8 @@ const ConsoleProgram kWindowed{.name = "Prog",
                                .windows = "a window",
                                .output = "what it shows",
                                .maxLocalAddresses = 4,
-                               .localAddressSource = "the host name"};
+                               .localAddressSource = "the host name",
+                               .gameArguments = {}};
 
 TEST(ConsoleUsage, NamesTheProgramAndEveryOptionInLinesOfEightyColumns) {
     const std::string text = consoleUsage(kWindowed);
@@ -30,6 +31,17 @@ TEST(ConsoleUsage, NamesTheProgramAndEveryOptionInLinesOfEightyColumns) {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
         EXPECT_LE(line.size(), 80u) << line;
+}
+
+TEST(ConsoleUsage, GameArgumentsGetAUsageLineAndAnEntry) {
+    ConsoleProgram program = kWindowed;
+    program.gameArguments = "words for the game";
+    const std::string text = consoleUsage(program);
+    EXPECT_NE(text.find("\n       Prog [--local-address A]... [--exit-after S] [--] "
+                        "GAME-ARGUMENT...\n       Prog --help | --version\n"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(text.ends_with("  GAME-ARGUMENT        words for the game\n")) << text;
 }
 
 TEST(ConsoleUsage, AProgramWithoutWindowsNeedsHeadless) {

@@ -101,8 +101,7 @@ TEST_F(SheetFromTheMenu, OkAppliesTheSheetAndTheWindowKeepsWhatItWritesAtExit) {
                   "limiter version 20080220", "limiter disconnect"}));
     EXPECT_EQ(test::readBytes(folder / "ipfilter.txt"),
               std::string(kDenyFile) + "10.88.0.9\t255.255.255.255\t\r\n");
-    // The log page shows what the application's log now keeps.
-    EXPECT_FALSE(app->monitorLog().settings().displayLogin);
+    EXPECT_FALSE(app->logPageSettings().displayLogin);
 
     window.reset();
     const Profile ini(folder / "Avmoni.ini");
