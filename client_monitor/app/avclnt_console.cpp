@@ -13,6 +13,7 @@ void AvclntConsole::openChatWindow(const std::filesystem::path& workingFolder, c
                                    bool log, bool logFolderReady) {
     workingFolder_ = workingFolder;
     clock_ = &clock;
+    logFolderReady_ = logFolderReady;
     chatLog_ = log && logFolderReady;
 }
 

@@ -50,8 +50,12 @@ public:
     void windowCaptionChanged(const ConnectionView& view) override;
     void windowClosing(ConnectionView& view) override;
     void playSound(std::string_view file) override;
+    // Nothing to show: the console's lines need no menu, and it has no window to keep on top.
+    void monitoringChanged(bool) override {}
+    void topMostChanged(bool) override {}
     // ChatWindow
     void AddLine(std::string_view line) override;
+    void SetChatLog(bool on) override { chatLog_ = on && logFolderReady_; }
 
     // The end of a run: every open window refreshes once more at `now` and prints its table.
     void printTables(CAvclntApp& app, std::int64_t now);
@@ -64,6 +68,7 @@ private:
     std::filesystem::path workingFolder_;
     const Clock* clock_ = nullptr;
     bool chatLog_ = false;
+    bool logFolderReady_ = false;
 };
 
 } // namespace av

@@ -1,8 +1,5 @@
 #include "client_monitor/app/cavclntapp.h"
 
-#include "capture/pcap/capture_start.h"
-#include "capture/pcap/cpacketcap.h"
-#include "capture/pcap/interface_table.h"
 #include "client_monitor/app/host_lookup.h"
 #include "client_monitor/core/avclnt_keys.h"
 #include "client_monitor/core/command_words.h"
@@ -24,15 +21,18 @@ QString fromLocal(const std::string& text) {
     return QString::fromLocal8Bit(text);
 }
 
+constexpr std::string_view kCannotSaveSettings = "Cannot save Avclnt.ini";
+
 } // namespace
 
 CAvclntApp::CAvclntApp(fs::path workingFolder, std::string homeFolder, const Clock& clock,
-                       AvclntEvents& events)
+                       AvclntEvents& events, std::shared_ptr<AvclntLiveParts> parts)
     : workingFolder_(std::move(workingFolder)), homeFolder_(std::move(homeFolder)), clock_(clock),
       events_(events), errorLog_(workingFolder_ / kErrorLogFileName, clock),
       profile_(workingFolder_ / avclnt::kSettingsFileName),
       settings_(avclnt::defaultSettings(homeFolder_)), ports_(settings_.port),
       views_(settings_.playerList, *this), router_(views_, ports_, settings_.checksum),
+      parts_(parts ? std::move(parts) : systemAvclntLiveParts()), restartTimer_(parts_->timer()),
       closeTimers_([this](int timerId) { errorCloser().onTimer(timerId); }),
       random_(std::random_device{}()) {
     views_.setListener(this);
@@ -89,29 +89,88 @@ bool CAvclntApp::loadLocalAddresses() {
         router_.setLocalAddresses(fixedLocal_);
         return true;
     }
-    std::array<std::uint32_t, ConnectionRouter::kLocalAddressSlots> table{};
-    if (interfaceAddresses(table) < 0)
+    const std::optional<std::vector<std::uint32_t>> table = parts_->interfaceAddresses();
+    if (!table)
         return false;
-    router_.setLocalAddresses(table);
+    router_.setLocalAddresses(*table);
     return true;
 }
 
 CaptureCode CAvclntApp::startMonitoring() {
+    restartTimer_->cancel();
     // When the table cannot be read the list stays empty and the capture is tried anyway; it
     // then fails on the same table and says so in the error log.
     loadLocalAddresses();
     if (!capture_)
-        capture_ = std::make_unique<CPacketcap>();
-    const CaptureCode code = startCapture(*capture_, settings_.useIP, *this, errorLog_);
-    if (code == CaptureCode::Capturing)
-        monitoring_ = true;
+        capture_ = parts_->capture(*this, errorLog_);
+    const CaptureCode code = capture_->start(settings_.useIP);
+    const bool was = monitoring_;
+    monitoring_ = code == CaptureCode::Capturing;
+    if (monitoring_ != was)
+        events_.monitoringChanged(monitoring_);
     return code;
 }
 
 void CAvclntApp::stopMonitoring() {
+    restartTimer_->cancel();
     if (capture_)
         capture_->stop();
+    if (!monitoring_)
+        return;
     monitoring_ = false;
+    events_.monitoringChanged(false);
+}
+
+bool CAvclntApp::restartWaiting() const {
+    return restartTimer_->waiting();
+}
+
+avclnt::SheetValues CAvclntApp::sheetValues() const {
+    return avclnt::sheetValuesFrom(settings_);
+}
+
+std::vector<std::uint32_t> CAvclntApp::interfaceAddresses() const {
+    return parts_->interfaceAddresses().value_or(std::vector<std::uint32_t>{});
+}
+
+void CAvclntApp::applySheet(const avclnt::SheetValues& values) {
+    avclnt::Settings& s = settings_;
+    // 1. The router reads Checksum and the port list at every datagram.
+    s.checksum = values.checksum;
+    s.port = values.port;
+    ports_.setPort(s.port);
+    s.startChat = values.startChat;
+    s.chatLog = values.chatLog;
+    s.startUp = values.startUp;
+    s.closeError = values.closeError;
+    s.trayMinimize = values.trayMinimize;
+    s.commnadStart = values.commnadStart;
+    // 2. New views copy the group when they are made.
+    s.playerList = values.playerList;
+    // 3.
+    s.topMost = values.topMost;
+    events_.topMostChanged(s.topMost);
+    // 4.
+    s.baseDir = values.baseDir;
+    s.baseExe = values.baseExe;
+    s.packFile = values.packFile;
+    // 5. The old capture is given a moment to go before the new one opens.
+    if (values.useIP != s.useIP) {
+        s.useIP = values.useIP;
+        if (monitoring_) {
+            stopMonitoring();
+            restartTimer_->start(kRestartDelayMs, [this] {
+                if (!monitoring_)
+                    startMonitoring();
+            });
+        }
+    }
+    // 6.
+    if (chatWindow_)
+        chatWindow_->SetChatLog(s.chatLog);
+    // 7.
+    if (!avclnt::saveSheetSettings(profile_, s))
+        errorLog_.write(kCannotSaveSettings);
 }
 
 void CAvclntApp::onDatagram(ByteView datagram, std::int64_t /*timestampMicros*/) {

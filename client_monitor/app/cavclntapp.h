@@ -1,15 +1,18 @@
 #pragma once
 // CAvclntApp: the client monitor without its windows. It owns the settings ("Avclnt.ini" in
 // the working folder), the pack list, the server port list, the connection windows with their
-// naming and routing, the local address list and the capture, and runs the program's start-up
-// steps. The windowed front end and the console front end both drive this object and show
-// what it reports through AvclntEvents.
+// naming and routing, the local address list and the capture, runs the program's start-up
+// steps and applies the settings sheet's values in their fixed order. The windowed front end
+// and the console front end both drive this object and show what it reports through
+// AvclntEvents.
 
 #include "capture/pcap/capture_code.h"
 #include "capture/pcap/datagram_sink.h"
 #include "client_monitor/app/avclnt_events.h"
+#include "client_monitor/app/avclnt_live_parts.h"
 #include "client_monitor/app/close_error_qt_timers.h"
 #include "client_monitor/core/avclnt_settings.h"
+#include "client_monitor/core/avclnt_sheet_values.h"
 #include "client_monitor/core/connection_router.h"
 #include "client_monitor/core/connection_views.h"
 #include "client_monitor/core/game_command.h"
@@ -35,17 +38,16 @@
 
 namespace av {
 
-class CPacketcap;
-
 class CAvclntApp : private ConnectionViewHost,
                    private ConnectionViewsListener,
                    public DatagramSink {
 public:
     // Every file the program writes or reads by a relative name lives in `workingFolder` (the
     // settings, the pack list, the error log, the Log folder). `homeFolder` places the game
-    // folder's default. The clock gives "now" to everything.
+    // folder's default. The clock gives "now" to everything. `parts` are the interface table,
+    // the capture and the timer; the system's when not given.
     CAvclntApp(std::filesystem::path workingFolder, std::string homeFolder, const Clock& clock,
-               AvclntEvents& events);
+               AvclntEvents& events, std::shared_ptr<AvclntLiveParts> parts = nullptr);
     ~CAvclntApp() override;
 
     CAvclntApp(const CAvclntApp&) = delete;
@@ -70,11 +72,14 @@ public:
     // ---- monitoring ----
     // Reads the local address list (up to 8, from the interface table, or the fixed list when
     // one is set) and starts the capture on the interface address with index UseIP. A failure
-    // goes to the error log as one line and leaves monitoring off.
+    // goes to the error log as one line and leaves monitoring off. A restart still waiting
+    // (applySheet) is dropped: this start takes its place.
     CaptureCode startMonitoring();
-    // Stops the capture; windows, port map and names stay.
+    // Stops the capture; windows, port map and names stay. A restart still waiting is dropped.
     void stopMonitoring();
     bool monitoring() const { return monitoring_; }
+    // Whether the settings sheet stopped the capture and waits to start it again.
+    bool restartWaiting() const;
     // Replaces the interface table as the source of the local address list (captures made on
     // another host); an empty list gives the table back.
     void setFixedLocalAddresses(std::vector<std::uint32_t> addresses);
@@ -84,6 +89,28 @@ public:
 
     // One captured datagram (live capture or replay), handled at the clock's time.
     void onDatagram(ByteView datagram, std::int64_t timestampMicros) override;
+
+    // ---- settings sheet ----
+    // The sheet's values, filled from the settings in force.
+    avclnt::SheetValues sheetValues() const;
+    // The addresses of the interface table as it stands now, in its order: the choices for
+    // UseIP. Empty when the table cannot be read.
+    std::vector<std::uint32_t> interfaceAddresses() const;
+    // The sheet accepted. The values are taken and put in force in this order:
+    //  1. Checksum and Port (both at once), StartChat, ChatLog, StartUp, CloseError (read at
+    //     the next tick of the error-dialog duty), TrayMinimize and CommnadStart (the next
+    //     start);
+    //  2. the list group (DisplaySelf, SortIcon, ShowMaxGravity, Sound, SoundFile; the rest as
+    //     held): connection windows opened from now on copy it, open ones keep their own;
+    //  3. TopMost, told to the main window at once;
+    //  4. BaseDir and BaseExe (the next lookup or game start), PackFile (the next start);
+    //  5. when UseIP changed: while monitoring, the capture stops and starts again on the new
+    //     address kRestartDelayMs later, by a timer (nothing waits meanwhile);
+    //  6. an open chat window takes the new ChatLog;
+    //  7. "Avclnt.ini" is written: the sheet's keys of [ProgramData] and [DialogData] and the
+    //     list group (avclnt::saveSheetSettings); a failed write goes to the error log.
+    void applySheet(const avclnt::SheetValues& values);
+    static constexpr int kRestartDelayMs = 1000;
 
     // ---- chat window ----
     // Chat lines go to this window while it is set; with none they are dropped.
@@ -132,6 +159,7 @@ public:
     const ErrorLog& errorLog() const { return errorLog_; }
     const Clock& clock() const { return clock_; }
     const std::filesystem::path& workingFolder() const { return workingFolder_; }
+    const std::string& homeFolder() const { return homeFolder_; }
 
 private:
     // ConnectionViewHost
@@ -166,7 +194,9 @@ private:
     LoginSoundGate loginSound_;
     ConnectionViews views_;
     ConnectionRouter router_;
-    std::unique_ptr<CPacketcap> capture_;
+    std::shared_ptr<AvclntLiveParts> parts_;
+    std::unique_ptr<AvclntCapture> capture_; // made at the first start
+    std::unique_ptr<OneShotTimer> restartTimer_;
     std::vector<std::uint32_t> fixedLocal_;
     bool monitoring_ = false;
     ChatWindow* chatWindow_ = nullptr;

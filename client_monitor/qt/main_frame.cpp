@@ -3,11 +3,13 @@
 #include "chat/core/log_folder.h"
 #include "chat/qt/chat_dlg.h"
 #include "client_monitor/app/cavclntapp.h"
+#include "client_monitor/core/avclnt_sheet_values.h"
 #include "client_monitor/qt/about_dlg.h"
 #include "client_monitor/qt/avclnt_commands.h"
 #include "client_monitor/qt/avclnt_icon.h"
 #include "client_monitor/qt/avclnt_view.h"
 #include "client_monitor/qt/child_frame.h"
+#include "client_monitor/qt/config_sheet.h"
 #include "client_monitor/qt/sound_player.h"
 #include "client_monitor/qt/window_event_relay.h"
 #include "common/game_text.h"
@@ -115,8 +117,8 @@ void CMainFrame::buildMenus() {
     toolsMenu_ = bar->addMenu(text(kMenuTools));
     connect(addCommand(toolsMenu_, kTextChatLog, kCmdChatLog), &QAction::triggered, this,
             &CMainFrame::ShowChatWindow);
-    // The settings sheet's command, enabled by the sheet.
-    addCommand(toolsMenu_, kTextSettings, kCmdSettings)->setEnabled(false);
+    connect(addCommand(toolsMenu_, kTextSettings, kCmdSettings), &QAction::triggered, this,
+            &CMainFrame::OpenSettingsSheet);
 
     windowMenu_ = bar->addMenu(text(kMenuWindow));
     const std::pair<const char*, int> viewItems[] = {{kTextDisplaySelf, kCmdDisplaySelf},
@@ -183,6 +185,27 @@ void CMainFrame::StopMonitoring() {
     updateMonitorCommands();
 }
 
+void CMainFrame::monitoringChanged(bool) {
+    if (!closing_)
+        updateMonitorCommands();
+}
+
+void CMainFrame::topMostChanged(bool on) {
+    SetTopMost(on);
+}
+
+void CMainFrame::OpenSettingsSheet() {
+    const std::vector<std::uint32_t> addresses = app_.interfaceAddresses();
+    ConfigSheetContext context;
+    context.interfaceAddresses = addresses;
+    context.sounds = &sounds_;
+    context.gameBrowseFolder = QString::fromStdString(avclnt::gameBrowseFolder(app_.homeFolder()));
+    CConfigSheet sheet(app_.sheetValues(), context, this);
+    if (sheet.exec() != QDialog::Accepted)
+        return;
+    app_.applySheet(sheet.Values());
+}
+
 void CMainFrame::updateMonitorCommands() {
     Command(avclnt_ui::kCmdMonitorStart)->setEnabled(!app_.monitoring());
     Command(avclnt_ui::kCmdMonitorStop)->setEnabled(app_.monitoring());
@@ -224,6 +247,11 @@ void CMainFrame::destroyChatWindow() {
 void CMainFrame::AddLine(std::string_view line) {
     if (chat_)
         chat_->AddGameLine(line);
+}
+
+void CMainFrame::SetChatLog(bool on) {
+    if (chat_)
+        chat_->SetChatLog(on);
 }
 
 // The installed README lies at the same place relative to the program under any prefix (the

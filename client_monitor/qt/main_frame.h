@@ -5,10 +5,10 @@
 // "Avclnt" with the active connection window's title added ("Avclnt - Server1 - FIELD").
 //
 // Menus: "ファイル(&F)" (接続, クイック接続, モニター開始, モニター終了, 終了), "ツール(&T)"
-// (チャットログ, 設定), "ウィンドウ(&W)" while a connection window is open (the active view's four
-// switches, then the open windows) and "ヘルプ(&H)" (トピックの検索 opens the README,
-// バージョン情報). "接続(&C)", "クイック接続(&Q)" and "設定(&M)" belong to the game start and the
-// settings sheet: they stay disabled until their owner enables them and connects to their actions
+// (チャットログ, 設定: the settings sheet CConfigSheet), "ウィンドウ(&W)" while a connection
+// window is open (the active view's four switches, then the open windows) and "ヘルプ(&H)"
+// (トピックの検索 opens the README, バージョン情報). "接続(&C)" and "クイック接続(&Q)" belong to
+// the game start: they stay disabled until their owner enables them and connects to their actions
 // (Command()).
 //
 // Made as the program's start-up step 5: the placement of [DialogData], the tray icon when
@@ -73,6 +73,9 @@ public:
     void StartMonitoring(); // "モニター開始(&M)"
     void StopMonitoring();  // "モニター終了(&S)"
     void ShowChatWindow();  // "チャットログ(&C)"
+    // "設定(&M)": the settings sheet over the window; after OK the application applies its
+    // values (CAvclntApp::applySheet), after Cancel nothing changes.
+    void OpenSettingsSheet();
     void ShowHelpTopics();  // "トピックの検索(&H)"
     void ShowAbout();       // "バージョン情報(&A)..."
     void Exit();            // "終了(&X)"
@@ -104,8 +107,11 @@ public:
     void windowCaptionChanged(const ConnectionView& view) override;
     void windowClosing(ConnectionView& view) override;
     void playSound(std::string_view file) override;
+    void monitoringChanged(bool on) override;
+    void topMostChanged(bool on) override;
     // ChatWindow: a line for the chat window (game text).
     void AddLine(std::string_view line) override;
+    void SetChatLog(bool on) override;
 
 signals:
     // Step 10 of the start-up, for the game start: the program's command line.

@@ -29,6 +29,14 @@ public:
         if (target_)
             target_->playSound(file);
     }
+    void monitoringChanged(bool on) override {
+        if (target_)
+            target_->monitoringChanged(on);
+    }
+    void topMostChanged(bool on) override {
+        if (target_)
+            target_->topMostChanged(on);
+    }
 
 private:
     AvclntEvents* target_ = nullptr;

@@ -24,6 +24,8 @@ CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent) : QDialo
                    Qt::WindowCloseButtonHint);
     setModal(true);
     tabs_ = new QTabWidget(this);
+    // Every page's tab stays in sight: the sheet grows to fit them rather than scrolling them.
+    tabs_->setUsesScrollButtons(false);
     auto* buttons = new QDialogButtonBox(this);
     ok_ = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     cancel_ = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);

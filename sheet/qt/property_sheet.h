@@ -1,7 +1,7 @@
 #pragma once
-// CPropertySheet: a modal settings sheet. Its pages are tabs in the order they are added, and
-// below them are OK and Cancel; there is no Apply, since the owner applies the pages' values
-// only after OK.
+// CPropertySheet: a modal settings sheet. Its pages are tabs in the order they are added, all
+// in sight (the sheet is as wide as they need), and below them are OK and Cancel; there is no
+// Apply, since the owner applies the pages' values only after OK.
 //
 // A page that is a CPropertyPage is checked when the user leaves its tab and when OK is
 // pressed; a failed check shows the framework's message and keeps the sheet open on that page

@@ -27,7 +27,10 @@ public:
     void windowCaptionChanged(const ConnectionView& v) override { captions.push_back(v.caption()); }
     void windowClosing(ConnectionView& v) override { closed.push_back(v.name()); }
     void playSound(std::string_view file) override { sounds.emplace_back(file); }
+    void monitoringChanged(bool) override {}
+    void topMostChanged(bool) override {}
     void AddLine(std::string_view line) override { chat.emplace_back(line); }
+    void SetChatLog(bool) override {}
 
     std::vector<std::string> captions, closed, sounds, chat;
 };

@@ -29,6 +29,8 @@ public:
     void windowCaptionChanged(const ConnectionView&) override {}
     void windowClosing(ConnectionView&) override {}
     void playSound(std::string_view) override {}
+    void monitoringChanged(bool) override {}
+    void topMostChanged(bool) override {}
 };
 
 class GameStart : public ::testing::Test {

@@ -45,7 +45,7 @@ protected:
     CMainFrame& open(FrameDesktop desktop = FrameDesktop{false}) {
         if (!std::filesystem::exists(dir / "Avclnt.ini"))
             writeSettings();
-        app = std::make_unique<CAvclntApp>(dir.path(), dir.path().string(), clock, relay);
+        app = std::make_unique<CAvclntApp>(dir.path(), dir.path().string(), clock, relay, parts);
         app->setFixedLocalAddresses({rawAddress(10, 0, 0, 2)});
         app->loadSettings();
         app->loadPackList();
@@ -132,6 +132,8 @@ protected:
     ManualClock clock;
     RecordingSoundPlayer sounds;
     WindowEventRelay relay;
+    // The capture, interface table and timer; the system's unless a test sets them.
+    std::shared_ptr<AvclntLiveParts> parts;
     std::unique_ptr<CAvclntApp> app;
     std::unique_ptr<CMainFrame> frame;
 };

@@ -78,7 +78,7 @@ TEST_F(MainFrame, MenusCarryTheirTextsAndCommandNumbers) {
         {32779, "モニター開始(&M)", true},
         {32780, "モニター終了(&S)", false},
         {57665, "終了(&X)", true},
-        {32786, "設定(&M)", false},
+        {32786, "設定(&M)", true},
         {32789, "チャットログ(&C)", true},
         {57667, "トピックの検索(&H)", true},
         {57664, "バージョン情報(&A)...", true},

@@ -62,6 +62,18 @@ TEST_F(Sheet, ShowsItsPagesInOrderWithOkAndCancelOnly) {
     EXPECT_TRUE(sheet.OkButton().isDefault());
 }
 
+TEST(SheetTabs, EveryTabIsInSightEvenWithNarrowPages) {
+    CPropertySheet sheet{QStringLiteral("設定")};
+    for (const char* caption : {"モニター設定", "起動設定", "表示設定", "フォルダパス",
+                                "機体パックリスト", "もうひとつのページ"})
+        sheet.AddPage(new QWidget, QString::fromUtf8(caption));
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    const QTabBar& bar = *sheet.Tabs().tabBar();
+    EXPECT_LE(bar.tabRect(bar.count() - 1).right(), bar.width());
+    EXPECT_LE(bar.width(), sheet.Tabs().width());
+}
+
 TEST_F(Sheet, APageWithABadFieldCannotBeLeftAndItsFieldGetsTheFocus) {
     first->edit->setText(QStringLiteral("11"));
     EXPECT_FALSE(sheet.SetActivePage(1));
