@@ -35,6 +35,9 @@ struct SupervisedRun {
     std::string handleName; // unique per test, to tell our servers from any other
     bool withDisplay = true;
     bool minimizeAV = false;
+    int port = 0;                // 0: the server takes a free port
+    std::string moreProgramData; // further "Key=Value\r\n" lines of [ProgramData]
+    std::string moreSections;    // further sections, whole
 };
 
 class AvmoniRun {
@@ -49,9 +52,10 @@ public:
             << "ExeType=" << run.exeType << "\r\n"
             << "HandleName=" << run.handleName << "\r\n"
             << "MinimizeAV=" << (run.minimizeAV ? 1 : 0) << "\r\n"
-            << "Port=0\r\n" // the server takes a free port
+            << "Port=" << run.port << "\r\n"
             << "StartUp=1\r\n"
-            << "CheckRunning=1\r\n";
+            << "CheckRunning=1\r\n"
+            << run.moreProgramData << run.moreSections;
     }
 
     ~AvmoniRun() {
