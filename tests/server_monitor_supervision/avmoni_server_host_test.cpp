@@ -58,12 +58,12 @@ TEST(AvmoniServerHost, SixKillsInARowEndWithTheBreakersLineAndNoSixthRestart) {
     ASSERT_TRUE(waitUntil([&] { return (servers = avmoni.servers()).size() == 1; }, 30s))
         << avmoni.output();
     std::vector<std::string> expected{"Start server"};
-    for (int kill = 1; kill <= 6; ++kill) {
+    for (int round = 1; round <= 6; ++round) {
         std::this_thread::sleep_for(kUntilWatched);
         const ProcessId victim = servers[0];
         ::kill(static_cast<pid_t>(victim), SIGKILL);
         expected.push_back("Terminate server");
-        if (kill == 6)
+        if (round == 6)
             break;
         ASSERT_TRUE(waitUntil(
             [&] {
@@ -71,7 +71,7 @@ TEST(AvmoniServerHost, SixKillsInARowEndWithTheBreakersLineAndNoSixthRestart) {
                 return servers.size() == 1 && servers[0] != victim;
             },
             20s))
-            << "no restart after kill " << kill << "\n"
+            << "no restart after kill " << round << "\n"
             << avmoni.output() << avmoni.errorLog();
         expected.push_back("Start server");
     }
