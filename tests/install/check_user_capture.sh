@@ -3,7 +3,8 @@
 # capabilities the package's post-install step gives (cap_net_raw,cap_net_admin), started by an
 # unprivileged user this script makes, on test hosts with a bot host and a listed host. Checks
 # that the monitor holds exactly those capabilities, sees the bot's LOGIN, puts the deny list
-# in force through the kernel, and that the game server it launches holds no capabilities.
+# in force through the kernel, and that the game server it launches, and every other process
+# it leaves running, holds no capabilities.
 #
 #   check_user_capture.sh AVMONI AVSIM
 #
@@ -215,6 +216,15 @@ if [[ -n $avmoni_pid ]]; then
                 fail "the game server's $field is $(status_field "$game_pid" "$field"), not empty"
         done
     fi
+
+    # Nor does anything else the monitor leaves running, such as the keeper of the server's
+    # terminal, which may outlive the monitor.
+    for pid in $(pgrep -u "$user"); do
+        [[ $pid == "$avmoni_pid" ]] && continue
+        prm=$(status_field "$pid" CapPrm)
+        [[ -z $prm || $prm == "$no_caps" ]] ||
+            fail "the user's process $pid ($(cat "/proc/$pid/comm" 2>/dev/null)) holds capabilities $prm"
+    done
 
     # The deny list through the kernel: the listed host's rule in Avmoni's table.
     listed_rule() {
