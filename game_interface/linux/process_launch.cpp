@@ -10,8 +10,10 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -142,6 +144,16 @@ void resetSignals() {
         if (sig != SIGKILL && sig != SIGSTOP)
             ::sigaction(sig, &action, nullptr);
     }
+}
+
+// Gives up every capability the monitor holds (its file capabilities when a normal user runs
+// it): a process that only waits on the game needs none, and it may outlive the monitor. A
+// plain system call, safe after the fork; a failure leaves the sets as they were.
+void dropCapabilities() {
+    __user_cap_header_struct header{};
+    header.version = _LINUX_CAPABILITY_VERSION_3;
+    std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> none{};
+    ::syscall(SYS_capset, &header, none.data());
 }
 
 [[noreturn]] void execGame(const Prepared& p, int reportFd) {
@@ -284,6 +296,7 @@ std::optional<TerminalLaunch> launchOnTerminal(const ArgumentVector& arguments,
         // touch it, and with the signals' default actions rather than the monitor's handlers.
         ::setsid();
         resetSignals();
+        dropCapabilities();
         const pid_t game = ::fork();
         if (game < 0)
             failChild(out, errno);
