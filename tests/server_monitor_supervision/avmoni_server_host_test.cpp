@@ -113,8 +113,8 @@ TEST(AvmoniServerHost, ACountdownLineReachesABotsChatBeforeTheScheduledRestart) 
     TempFolder dir;
     const auto botLog = dir / "bot.log";
     ChildProcess bot;
-    ChildSpec spec;
-    spec.argv = {avsimProgram().string(),
+    ChildSpec botChild;
+    botChild.argv = {avsimProgram().string(),
                  "-netport",
                  std::to_string(port),
                  "--log",
@@ -123,9 +123,9 @@ TEST(AvmoniServerHost, ACountdownLineReachesABotsChatBeforeTheScheduledRestart) 
                  "100",
                  "--bot",
                  "user=hear quiet=1"};
-    spec.stdoutFile = dir / "bot.out";
-    spec.stderrFile = dir / "bot.err";
-    ASSERT_TRUE(bot.start(spec));
+    botChild.stdoutFile = dir / "bot.out";
+    botChild.stderrFile = dir / "bot.err";
+    ASSERT_TRUE(bot.start(botChild));
 
     // The chat as the bot logs it, in the game's form "(user)text": "%t" became "10秒", its
     // last character in the game's encoding (0x95 'b').
