@@ -198,15 +198,23 @@ void CAvmoniDlg::onStatus(const QString& status) {
     statusText_ = status;
     // The status keeps its form; a crash loop that stopped the restarts is said after it in
     // the caption and first in the tray's tip, where the length limit cannot cut it off.
-    ServerSupervision* supervision = app_.supervision();
-    const QString held = supervision && supervision->restartsHeld()
-                             ? text(avmoni_ui::kRestartsHeldNote)
-                             : QString();
+    const QString held = restartsHeldNote();
     setWindowTitle(titlePrefix_ + QStringLiteral("  ") + statusText_ +
                    (held.isEmpty() ? QString() : QStringLiteral("  ") + held));
     // The tray cannot tell when the pointer rests on it, so its tip follows every tick.
     if (tray_->isVisible())
-        setTrayTip(held.isEmpty() ? statusText_ : held + QStringLiteral("\n") + statusText_);
+        setStatusTrayTip();
+}
+
+QString CAvmoniDlg::restartsHeldNote() const {
+    const ServerSupervision* supervision = app_.supervision();
+    return supervision && supervision->restartsHeld() ? text(avmoni_ui::kRestartsHeldNote)
+                                                      : QString();
+}
+
+void CAvmoniDlg::setStatusTrayTip() {
+    const QString held = restartsHeldNote();
+    setTrayTip(held.isEmpty() ? statusText_ : held + QStringLiteral("\n") + statusText_);
 }
 
 void CAvmoniDlg::onUserEvent(const EventRow& row) {
@@ -262,7 +270,7 @@ void CAvmoniDlg::onTrayActivated(QSystemTrayIcon::ActivationReason reason) {
     case QSystemTrayIcon::Context:
         activateWindow();
         fileMenu_->popup(QCursor::pos());
-        setTrayTip(statusText_);
+        setStatusTrayTip();
         break;
     default:
         break;

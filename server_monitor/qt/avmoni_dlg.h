@@ -95,6 +95,10 @@ private:
     void hideToTray();
     void restoreFromTray();
     void setTrayTip(const QString& text);
+    // The status, after the crash-loop note while restarts are held.
+    void setStatusTrayTip();
+    // The crash-loop note while the breaker holds restarts; empty otherwise.
+    QString restartsHeldNote() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     CAvmoniApp& app_;
