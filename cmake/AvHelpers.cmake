@@ -31,11 +31,18 @@ function(av_add_library name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
 endfunction()
 
-# av_add_test(NAME name SOURCES ... LIBS ... [LABELS label] [TIMEOUT s] [ENVIRONMENT ...])
+# av_add_test(NAME name SOURCES ... LIBS ... [LABELS label] [TIMEOUT s] [ENVIRONMENT ...]
+#             [THREADS])
 # One GoogleTest executable; each test case becomes a CTest test. Test discovery cannot carry
 # a list of labels, so a test takes one; a folder adds more with its LABELS directory property.
+# THREADS: the tests start threads of ours or of Qt's, and belong to the target thread_tests
+# that the thread-sanitizer leg builds (with the programs they depend on).
 function(av_add_test)
-    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(T "THREADS" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT"
+                          ${ARGN})
+    if(T_THREADS)
+        set_property(GLOBAL APPEND PROPERTY AV_THREAD_TESTS ${T_NAME})
+    endif()
     if(NOT T_LABELS)
         set(T_LABELS unit)
     endif()

@@ -11,7 +11,7 @@
 #include "common/clock.h"
 #include "common/error_log.h"
 #include "common/text_file.h"
-#include "tests/capture_pcap/fresh_folder.h"
+#include "tests/common/temp_folder.h"
 #include "tests/capture_pcap/peers.h"
 #include "tests/support/qt_wait.h"
 #include "tests/capture_pcap/recording_sink.h"
@@ -219,7 +219,8 @@ TEST_F(LiveCapture, InterfaceTableListsTheHostAddressBeforeLoopback) {
 }
 
 TEST_F(LiveCapture, LocalAddressListFallsBackToTheHostsInterfaces) {
-    const auto log = test::freshFolder("local_addresses") / kErrorLogFileName;
+    const test::TempFolder folder;
+    const auto log = folder / kErrorLogFileName;
     const SystemClock clock;
     LocalAddressList list{};
     ASSERT_TRUE(loadLocalAddresses(list, ErrorLog(log, clock)));
@@ -247,7 +248,8 @@ class LiveCaptureFailure : public LiveCapture, public ::testing::WithParamInterf
 
 TEST_P(LiveCaptureFailure, GivesItsCodeAndOneErrorLogLine) {
     const FailureCase& c = GetParam();
-    const auto log = test::freshFolder("failure_" + c.name) / kErrorLogFileName;
+    const test::TempFolder folder;
+    const auto log = folder / kErrorLogFileName;
     const SystemClock clock;
     RecordingSink sink;
     EXPECT_EQ(startCapture(capture_, c.interfaceNumber, sink, ErrorLog(log, clock)), c.code);
@@ -274,7 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(LiveCapture, WithoutTheRightToCaptureTheCodeIs1) {
-    const auto log = test::freshFolder("no_right") / kErrorLogFileName;
+    const test::TempFolder folder;
+    const auto log = folder / kErrorLogFileName;
     const SystemClock clock;
     RecordingSink sink;
     {

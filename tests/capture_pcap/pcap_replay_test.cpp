@@ -1,6 +1,6 @@
 #include "capture/pcap/pcap_replay.h"
 
-#include "tests/capture_pcap/fresh_folder.h"
+#include "tests/common/temp_folder.h"
 #include "tests/capture_pcap/ipv4_bytes.h"
 #include "tests/capture_pcap/recording_sink.h"
 #include "tests/support/pcap_writer.h"
@@ -31,7 +31,7 @@ std::vector<std::uint8_t> ethernet(const std::vector<std::uint8_t>& datagram) {
 }
 
 TEST(PcapReplay, DeliversTheDatagramsOfALibpcapFileWithTheirTimestamps) {
-    const auto folder = test::freshFolder("micro");
+    const test::TempFolder folder;
     const auto first = ipv4Bytes(60, 6, 1);
     const auto second = ipv4Bytes(1500, 6, 2);
     const auto arp = concat(ethernetHeader({0x0806}), std::vector<std::uint8_t>(28, 1));
@@ -53,7 +53,7 @@ TEST(PcapReplay, DeliversTheDatagramsOfALibpcapFileWithTheirTimestamps) {
 }
 
 TEST(PcapReplay, ScalesNanosecondTimestampsToMicroseconds) {
-    const auto folder = test::freshFolder("nano");
+    const test::TempFolder folder;
     ASSERT_TRUE(test::writePcap(folder / "n.pcap", DLT_RAW,
                                 {{ipv4Bytes(40), 1700000000, 123456789}}, true));
     PcapReplay replay;
@@ -65,7 +65,7 @@ TEST(PcapReplay, ScalesNanosecondTimestampsToMicroseconds) {
 }
 
 TEST(PcapReplay, ReadsPcapngFiles) {
-    const auto folder = test::freshFolder("ng");
+    const test::TempFolder folder;
     const auto datagram = ipv4Bytes(100, 6, 3);
     test::PcapngBuilder file(DLT_EN10MB);
     file.packet(concat(ethernetHeader({0x86DD}), std::vector<std::uint8_t>(40, 0x60)), 1);
@@ -82,7 +82,7 @@ TEST(PcapReplay, ReadsPcapngFiles) {
 }
 
 TEST(PcapReplay, DeliversDatagramsLongerThan3000BytesWhole) {
-    const auto folder = test::freshFolder("big");
+    const test::TempFolder folder;
     const auto coalesced = ipv4Bytes(20000, 6, 4);
     const auto largest = ipv4Bytes(65535, 6, 5);
     ASSERT_TRUE(test::writePcap(folder / "b.pcap", DLT_EN10MB,
@@ -97,12 +97,12 @@ TEST(PcapReplay, DeliversDatagramsLongerThan3000BytesWhole) {
 }
 
 TEST(PcapReplay, AFileThatCannotBeReadIsReported) {
-    const auto folder = test::freshFolder("bad");
+    const test::TempFolder folder;
     {
         std::ofstream text(folder / "notes.txt");
         text << "this is not a capture file, just some words in it\n";
     }
-    for (const auto& path : {folder / "missing.pcap", folder / "notes.txt", folder}) {
+    for (const auto& path : {folder / "missing.pcap", folder / "notes.txt", folder.path()}) {
         PcapReplay replay;
         EXPECT_FALSE(replay.open(path)) << path;
         EXPECT_FALSE(replay.error().empty()) << path;
@@ -114,7 +114,7 @@ TEST(PcapReplay, AFileThatCannotBeReadIsReported) {
 }
 
 TEST(PcapReplay, ACutFileDeliversWhatIsWholeThenFails) {
-    const auto folder = test::freshFolder("cut");
+    const test::TempFolder folder;
     const auto whole = ipv4Bytes(200, 6, 6);
     ASSERT_TRUE(
         test::writePcap(folder / "c.pcap", DLT_RAW, {{whole, 1, 0}, {ipv4Bytes(200), 2, 0}}));
@@ -131,7 +131,7 @@ TEST(PcapReplay, ACutFileDeliversWhatIsWholeThenFails) {
 }
 
 TEST(PcapReplay, OpeningAnotherFileStartsOver) {
-    const auto folder = test::freshFolder("reopen");
+    const test::TempFolder folder;
     const auto datagram = ipv4Bytes(64);
     ASSERT_TRUE(test::writePcap(folder / "r.pcap", DLT_RAW, {{datagram, 7, 0}}));
     PcapReplay replay;
