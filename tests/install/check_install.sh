@@ -99,9 +99,12 @@ check_package() {
         fail "the package's files differ from the expected list (< expected, > packaged)"
 
     local depends dependency
+    local dependencies=(libqt6core6 libqt6network6 libpcap0.8 libnftables1 libcap2-bin)
+    # A build without the windows (AV_GUI=OFF) links neither widgets nor sound.
+    grep -q '^AV_GUI:BOOL=ON$' "$build/CMakeCache.txt" &&
+        dependencies+=(libqt6widgets6 libqt6multimedia6)
     depends=$(dpkg-deb --field "$deb" Depends)
-    for dependency in libqt6core6 libqt6widgets6 libqt6network6 libqt6multimedia6 libpcap0.8 \
-        libnftables1 libcap2-bin; do
+    for dependency in "${dependencies[@]}"; do
         [[ ",$depends," == *", $dependency"[\ ,]* || $depends == "$dependency"[\ ,]* ]] ||
             fail "the package does not depend on $dependency"
     done
