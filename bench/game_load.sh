@@ -16,7 +16,9 @@
 #   sudo bench/game_load.sh [BUILD_DIR]          (default: build)
 #
 # Environment (all bounded): BOTS (default 24, at most 24: Avmoni's table), WINDOW (60),
-# IDLE (10), WARMUP seconds after the bots start before the window opens (8).
+# IDLE (10), WARMUP seconds after the bots start before the window opens (8); WINDOWED=1 runs
+# both monitors with their windows (offscreen platform) instead of --headless, to see what the
+# windows' refreshes add.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -24,6 +26,13 @@ bots=${BOTS:-24}
 window=${WINDOW:-60}
 idle=${IDLE:-10}
 warmup=${WARMUP:-8}
+mode=(--headless)
+label=--headless
+if [[ ${WINDOWED:-0} == 1 ]]; then
+    mode=()
+    label=window
+    export QT_QPA_PLATFORM=offscreen
+fi
 ((bots >= 5 && bots <= 24 && window >= 1 && window <= 600 && idle >= 1 && idle <= 120 && warmup <= 60)) || {
     echo "BOTS 5-24, WINDOW 1-600, IDLE 1-120, WARMUP 0-60" >&2
     exit 1
@@ -88,11 +97,11 @@ grep -q ' LISTEN ' "$out/server.log" || {
     exit 1
 }
 
-(cd "$out/avmoni" && exec ip netns exec "$server" "$avmoni" --headless \
+(cd "$out/avmoni" && exec ip netns exec "$server" "$avmoni" "${mode[@]}" \
     --local-address "$server_ip" --exit-after "$lifetime") >"$out/avmoni.out" 2>"$out/avmoni.err" &
 avmoni_pid=$!
 pids+=($avmoni_pid)
-(cd "$out/avclnt" && exec ip netns exec "$player" "$avclnt" --headless \
+(cd "$out/avclnt" && exec ip netns exec "$player" "$avclnt" "${mode[@]}" \
     --exit-after "$lifetime") >"$out/avclnt.out" 2>"$out/avclnt.err" &
 avclnt_pid=$!
 pids+=($avclnt_pid)
@@ -104,7 +113,7 @@ tcpdump3_pid=$!
 pids+=($tcpdump3_pid)
 for _ in $(seq 50); do
     grep -q listening "$out/tcpdump1" 2>/dev/null && grep -q listening "$out/tcpdump3" 2>/dev/null &&
-        [[ -s $out/avmoni.out ]] && break
+        [[ -d $out/avmoni/Log ]] && break
     sleep 0.2
 done
 sleep 1
@@ -117,7 +126,7 @@ for f in avmoni avclnt; do
 done
 
 watched=("$avmoni_pid" "$tcpdump1_pid" "$avclnt_pid" "$tcpdump3_pid")
-names=("Avmoni --headless" "tcpdump, server host" "Avclnt --headless" "tcpdump, player host")
+names=("Avmoni $label" "tcpdump, server host" "Avclnt $label" "tcpdump, player host")
 
 # CPU ticks (user + system) of a process so far.
 ticks_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -164,12 +173,13 @@ for pid in "${watched[@]}"; do
     rss[$pid]=$(awk -v k="$(kib_of "$pid" VmRSS)" 'BEGIN {printf "%.1f", k / 1024}')
     hwm[$pid]=$(awk -v k="$(kib_of "$pid" VmHWM)" 'BEGIN {printf "%.1f", k / 1024}')
 done
-online=$(grep '^STATUS' "$out/avmoni.out" | tail -n 1 | cut -f 2)
+online=$({ grep '^STATUS' "$out/avmoni.out" || true; } | tail -n 1 | cut -f 2)
 windows=$(grep -c '^WINDOW' "$out/avclnt.out" || true)
+joins=$(grep -c $'\tJOIN\t' "$out"/avmoni/Log/avlog*.txt || true)
 
 echo "$bots bots ($((bots - 4)) from $pilots_ip, 4 from $player_ip); window $window s after $warmup s; idle $idle s before"
 echo "server host: $server_packets datagrams ($((server_packets / window))/s); player host: $player_packets datagrams ($((player_packets / window))/s)"
-echo "Avmoni's last status: $online; Avclnt's WINDOW lines: $windows"
+echo "Avmoni's JOIN lines in its event log: $joins; headless only: last status: ${online:--}; Avclnt's WINDOW lines: $windows"
 printf '%-22s %8s %16s %14s %14s %8s %9s\n' process cpu_s cpu_s_per_million idle_wakeups/s load_wakeups/s rss_MiB peak_MiB
 for i in "${!watched[@]}"; do
     pid=${watched[$i]}
