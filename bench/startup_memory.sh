@@ -10,7 +10,8 @@
 # Runs inside a test host (10.88.0.1), so the monitors capture on a test-host address, as root
 # (the capture's right); every run has a fresh working folder without settings files, so the
 # defaults hold. "capture failed" is Avmoni with an interface number past the table: the
-# window and everything else, without the capture's ring.
+# window and everything else, without the capture's ring. "--version" loads Avmoni and the
+# libraries it links and ends before Qt starts: the share of the start-up that is loading.
 #
 #   sudo bench/startup_memory.sh [BUILD_DIR]          (default: build)
 set -euo pipefail
@@ -55,6 +56,7 @@ programs = [
     ("Avmoni, capture failed", [os.environ["AVMONI"], "--exit-after", "0"],
      "[ProgramData]\nInterfaceNumber=9\n"),
     ("Avclnt, capturing", [os.environ["AVCLNT"], "--exit-after", "0"], None),
+    ("Avmoni --version", [os.environ["AVMONI"], "--version"], None),
 ]
 
 def run_once(k, argv, ini, serial):
