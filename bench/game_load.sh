@@ -7,9 +7,11 @@
 #                                              4 watched connections
 #   tcpdump -w /dev/null "ip and host 10.88.0.3"   on the player host
 # The other BOTS-4 bots fly from a third host (10.88.0.2). CPU time (user + system, all
-# threads) is read from /proc/PID/stat over a fixed window of WINDOW seconds once the bots
-# fly; before they start, an idle window of IDLE seconds counts each process's wake-ups
-# (context switches of all its threads). Prints CPU seconds, CPU per million datagrams of the
+# threads) is read from /proc/PID/stat (in clock ticks of 10 ms) and, finer, as the sum of
+# the threads' /proc/PID/task/TID/schedstat (nanoseconds; threads that end inside the window
+# drop out of it) over a fixed window of WINDOW seconds once the bots fly; before they start,
+# an idle window of IDLE seconds counts each process's wake-ups (context switches of all its
+# threads). Prints CPU seconds, CPU per million datagrams (from schedstat) of the
 # host's interface, wake-ups per second, resident and peak resident memory, and each monitor's
 # ratio to tcpdump. Needs root; not part of the tests.
 #
@@ -130,6 +132,8 @@ names=("Avmoni $label" "tcpdump, server host" "Avclnt $label" "tcpdump, player h
 
 # CPU ticks (user + system) of a process so far.
 ticks_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Nanoseconds on a processor of all of a process's threads so far.
+ns_of() { cat /proc/"$1"/task/*/schedstat | awk '{n += $1} END {printf "%.0f", n}'; }
 # Context switches of all of a process's threads so far.
 switches_of() { cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ {n += $2} END {print n}'; }
 # Packets through a host's interface, both directions.
@@ -139,7 +143,7 @@ packets_of() {
 }
 kib_of() { awk -v k="$2" '$1 == k":" {print $2}' "/proc/$1/status"; }
 
-declare -A idle0 load0 cpu0
+declare -A idle0 load0 cpu0 ns0
 for pid in "${watched[@]}"; do idle0[$pid]=$(switches_of "$pid"); done
 sleep "$idle"
 declare -A idle_rate
@@ -158,6 +162,7 @@ sleep "$warmup"
 
 for pid in "${watched[@]}"; do
     cpu0[$pid]=$(ticks_of "$pid")
+    ns0[$pid]=$(ns_of "$pid")
     load0[$pid]=$(switches_of "$pid")
 done
 server_packets0=$(packets_of "$server")
@@ -166,9 +171,10 @@ sleep "$window"
 server_packets=$(($(packets_of "$server") - server_packets0))
 player_packets=$(($(packets_of "$player") - player_packets0))
 hz=$(getconf CLK_TCK)
-declare -A cpu wake rss hwm
+declare -A cpu ms wake rss hwm
 for pid in "${watched[@]}"; do
     cpu[$pid]=$(awk -v a="$(ticks_of "$pid")" -v b="${cpu0[$pid]}" -v hz="$hz" 'BEGIN {printf "%.2f", (a - b) / hz}')
+    ms[$pid]=$(awk -v a="$(ns_of "$pid")" -v b="${ns0[$pid]}" 'BEGIN {printf "%.1f", (a - b) / 1e6}')
     wake[$pid]=$(awk -v a="$(switches_of "$pid")" -v b="${load0[$pid]}" -v s="$window" 'BEGIN {printf "%.1f", (a - b) / s}')
     rss[$pid]=$(awk -v k="$(kib_of "$pid" VmRSS)" 'BEGIN {printf "%.1f", k / 1024}')
     hwm[$pid]=$(awk -v k="$(kib_of "$pid" VmHWM)" 'BEGIN {printf "%.1f", k / 1024}')
@@ -180,15 +186,15 @@ joins=$(grep -c $'\tJOIN\t' "$out"/avmoni/Log/avlog*.txt || true)
 echo "$bots bots ($((bots - 4)) from $pilots_ip, 4 from $player_ip); window $window s after $warmup s; idle $idle s before"
 echo "server host: $server_packets datagrams ($((server_packets / window))/s); player host: $player_packets datagrams ($((player_packets / window))/s)"
 echo "Avmoni's JOIN lines in its event log: $joins; headless only: last status: ${online:--}; Avclnt's WINDOW lines: $windows"
-printf '%-22s %8s %16s %14s %14s %8s %9s\n' process cpu_s cpu_s_per_million idle_wakeups/s load_wakeups/s rss_MiB peak_MiB
+printf '%-22s %8s %8s %16s %14s %14s %8s %9s\n' process cpu_s cpu_ms cpu_s_per_million idle_wakeups/s load_wakeups/s rss_MiB peak_MiB
 for i in "${!watched[@]}"; do
     pid=${watched[$i]}
     n=$server_packets
     ((i < 2)) || n=$player_packets
-    printf '%-22s %8s %16s %14s %14s %8s %9s\n' "${names[$i]}" "${cpu[$pid]}" \
-        "$(awk -v c="${cpu[$pid]}" -v n="$n" 'BEGIN {if (n > 0) printf "%.2f", c / n * 1e6; else print "-"}')" \
+    printf '%-22s %8s %8s %16s %14s %14s %8s %9s\n' "${names[$i]}" "${cpu[$pid]}" "${ms[$pid]}" \
+        "$(awk -v c="${ms[$pid]}" -v n="$n" 'BEGIN {if (n > 0) printf "%.2f", c / 1000 / n * 1e6; else print "-"}')" \
         "${idle_rate[$pid]}" "${wake[$pid]}" "${rss[$pid]}" "${hwm[$pid]}"
 done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2fx", a / b; else print "-"}'; }
-echo "Avmoni / tcpdump: CPU $(ratio "${cpu[$avmoni_pid]}" "${cpu[$tcpdump1_pid]}"), resident $(ratio "${rss[$avmoni_pid]}" "${rss[$tcpdump1_pid]}")"
-echo "Avclnt / tcpdump: CPU $(ratio "${cpu[$avclnt_pid]}" "${cpu[$tcpdump3_pid]}"), resident $(ratio "${rss[$avclnt_pid]}" "${rss[$tcpdump3_pid]}")"
+echo "Avmoni / tcpdump: CPU $(ratio "${cpu[$avmoni_pid]}" "${cpu[$tcpdump1_pid]}") (ticks), $(ratio "${ms[$avmoni_pid]}" "${ms[$tcpdump1_pid]}") (schedstat), resident $(ratio "${rss[$avmoni_pid]}" "${rss[$tcpdump1_pid]}")"
+echo "Avclnt / tcpdump: CPU $(ratio "${cpu[$avclnt_pid]}" "${cpu[$tcpdump3_pid]}") (ticks), $(ratio "${ms[$avclnt_pid]}" "${ms[$tcpdump3_pid]}") (schedstat), resident $(ratio "${rss[$avclnt_pid]}" "${rss[$tcpdump3_pid]}")"
