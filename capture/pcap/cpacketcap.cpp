@@ -7,10 +7,15 @@
 
 #include <QSocketNotifier>
 
+#include <algorithm>
+
 namespace av {
 
-CPacketcap::CPacketcap(QObject* parent)
-    : QObject(parent), delivery_(std::make_unique<DatagramDelivery>()) {}
+CPacketcap::CPacketcap(QObject* parent) : CPacketcap(kDefaultDeliveryDelayMs, parent) {}
+
+CPacketcap::CPacketcap(int deliveryDelayMs, QObject* parent)
+    : QObject(parent), delivery_(std::make_unique<DatagramDelivery>()),
+      deliveryDelayMs_(std::clamp(deliveryDelayMs, 1, 1000)) {}
 
 CPacketcap::~CPacketcap() {
     stop();
@@ -28,7 +33,7 @@ CaptureCode CPacketcap::start(int interfaceNumber, DatagramSink& owner) {
         return CaptureCode::Loopback;
 
     CaptureCode code = CaptureCode::Capturing;
-    std::unique_ptr<LiveSession> session = LiveSession::open(at, code);
+    std::unique_ptr<LiveSession> session = LiveSession::open(at, deliveryDelayMs_, code);
     if (!session)
         return code;
     session_ = std::move(session);

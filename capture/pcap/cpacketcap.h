@@ -23,11 +23,18 @@ namespace av {
 class DatagramDelivery;
 class LiveSession;
 
+// The most a captured datagram waits in the kernel before it is delivered, unless the owner
+// chooses otherwise. Each delivery wakes the owner's thread, so a longer wait costs less CPU
+// while datagrams flow; nothing wakes while none arrive.
+inline constexpr int kDefaultDeliveryDelayMs = 50;
+
 class CPacketcap : public QObject {
     Q_OBJECT
 
 public:
     explicit CPacketcap(QObject* parent = nullptr);
+    // `deliveryDelayMs`: see kDefaultDeliveryDelayMs (1 to 1000).
+    explicit CPacketcap(int deliveryDelayMs, QObject* parent = nullptr);
     // Stops first. Not from inside the owner's onDatagram (stop() there, destroy later).
     ~CPacketcap() override;
 
@@ -65,6 +72,7 @@ private:
     QSocketNotifier* notifier_ = nullptr;
     DatagramSink* owner_ = nullptr;
     std::uint32_t address_ = 0;
+    int deliveryDelayMs_ = kDefaultDeliveryDelayMs;
 };
 
 } // namespace av

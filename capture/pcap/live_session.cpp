@@ -15,10 +15,16 @@ namespace av {
 namespace {
 
 // Ring-buffer mode (TPACKET_V3): the kernel fills blocks and wakes the reader when one is
-// full or its timeout has run out. This costs far less CPU per datagram than waking for each
-// packet, and the large ring rides out a reader that stalls for a few seconds under load.
-constexpr int kKernelBufferBytes = 32 * 1024 * 1024;
-constexpr int kBlockTimeoutMs = 50; // the most a datagram waits before it is delivered
+// full or its timeout (the owner's delivery delay) has run out. This costs far less CPU per
+// datagram than waking for each packet.
+//
+// libpcap cuts the ring into blocks of 256 KiB, and a block is handed over when it is full or
+// when its timeout passes, however little it holds. 4 MiB are 16 blocks: at a game server's
+// load (a few thousand datagrams a second, far below one block per timeout) a reader may stall
+// for 16 timeouts (4 s at 250 ms) before anything is lost; at 240,000 datagrams/s of 134
+// bytes (about 1,170 per block) it holds about 80 ms. A bigger ring is resident memory the
+// whole run (32 MiB was half the window's peak) for no datagram saved at game rates.
+constexpr int kKernelBufferBytes = 4 * 1024 * 1024;
 // A whole datagram of the largest size plus its link header: longer frames are real (offloads
 // hand the capture coalesced segments of up to 64 KiB) and must arrive whole.
 constexpr int kLinkHeaderRoom = 64;
@@ -70,7 +76,8 @@ bool rightToCapture() {
     return true;
 }
 
-std::unique_ptr<LiveSession> LiveSession::open(const InterfaceAddress& at, CaptureCode& code) {
+std::unique_ptr<LiveSession> LiveSession::open(const InterfaceAddress& at, int deliveryDelayMs,
+                                               CaptureCode& code) {
     char error[PCAP_ERRBUF_SIZE] = {};
     PcapHandle handle(pcap_create(at.device.c_str(), error));
     if (!handle) {
@@ -79,7 +86,7 @@ std::unique_ptr<LiveSession> LiveSession::open(const InterfaceAddress& at, Captu
     }
     pcap_t* p = handle.get();
     if (pcap_set_snaplen(p, kSnapLength) != 0 || pcap_set_promisc(p, 0) != 0 ||
-        pcap_set_timeout(p, kBlockTimeoutMs) != 0 ||
+        pcap_set_timeout(p, deliveryDelayMs) != 0 ||
         pcap_set_buffer_size(p, kKernelBufferBytes) != 0 || pcap_set_immediate_mode(p, 0) != 0) {
         code = CaptureCode::FailSwitchOn;
         return nullptr;

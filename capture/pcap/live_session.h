@@ -19,8 +19,10 @@ bool rightToCapture();
 class LiveSession {
 public:
     // Opens the interface that holds `at` in ring-buffer mode with the kernel filter for its
-    // address. nullptr on failure, with `code` saying which step failed.
-    static std::unique_ptr<LiveSession> open(const InterfaceAddress& at, CaptureCode& code);
+    // address; a datagram waits at most `deliveryDelayMs` in the ring. nullptr on failure,
+    // with `code` saying which step failed.
+    static std::unique_ptr<LiveSession> open(const InterfaceAddress& at, int deliveryDelayMs,
+                                             CaptureCode& code);
 
     // Readable when a block of packets is ready (full, or its timeout has passed).
     int selectableFd() const { return fd_; }

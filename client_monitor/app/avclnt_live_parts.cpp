@@ -18,9 +18,13 @@ public:
     void stop() override { capture_.stop(); }
 
 private:
+    // The lists refresh every RedrawInterval (500 ms by default); the lock-on and missile
+    // sounds should not wait much longer than a frame of the game, so batches stay short.
+    static constexpr int kDeliveryDelayMs = 100;
+
     DatagramSink& owner_;
     const ErrorLog& log_;
-    CPacketcap capture_;
+    CPacketcap capture_{kDeliveryDelayMs};
 };
 
 class QtOneShotTimer final : public OneShotTimer {

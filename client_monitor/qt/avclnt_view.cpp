@@ -128,7 +128,8 @@ std::uint32_t CAvclntView::selectedSlots() const {
 void CAvclntView::showRows(const ConnectionView& view) {
     const auto rows = view.rows();
     const int count = static_cast<int>(rows.size());
-    setUpdatesEnabled(false);
+    // Updates stay on: the list is drawn after this returns, and then only where a row came,
+    // went or changed, instead of the whole list at every refresh.
     // Rows come and go at the end only.
     while (GetItemCount() < count)
         InsertItem(GetItemCount(), QString());
@@ -147,7 +148,6 @@ void CAvclntView::showRows(const ConnectionView& view) {
         if (row.selected)
             SetFocusedItem(r);
     }
-    setUpdatesEnabled(true);
 }
 
 bool CAvclntView::IsViewCommand(int command) {

@@ -151,8 +151,14 @@ void ListExModel::DeleteAllItems() {
 }
 
 bool ListExModel::SetItemText(int row, int column, const QString& text) {
-    if (!core_.SetItemText(row, column, utf8(text)))
+    const std::string bytes = utf8(text);
+    // The owners rewrite every cell on each refresh; only a changed cell is drawn again.
+    const bool same = row >= 0 && row < core_.GetItemCount() && column >= 0 &&
+                      column < core_.GetColumnCount() && core_.GetItemText(row, column) == bytes;
+    if (!core_.SetItemText(row, column, bytes))
         return false;
+    if (same)
+        return true;
     const QModelIndex cell = index(row, column);
     emit dataChanged(cell, cell, {Qt::DisplayRole});
     return true;
@@ -163,8 +169,12 @@ QString ListExModel::GetItemText(int row, int column) const {
 }
 
 bool ListExModel::SetItemTextColor(int row, std::optional<Rgb> colour) {
+    const bool same =
+        row >= 0 && row < core_.GetItemCount() && core_.GetItemTextColor(row) == colour;
     if (!core_.SetItemTextColor(row, colour))
         return false;
+    if (same)
+        return true;
     if (core_.GetColumnCount() > 0)
         emit dataChanged(index(row, 0), index(row, core_.GetColumnCount() - 1),
                          {Qt::ForegroundRole});

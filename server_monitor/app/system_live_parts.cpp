@@ -24,9 +24,14 @@ public:
     std::optional<CaptureStats> stats() const override { return capture_.stats(); }
 
 private:
+    // Nothing Avmoni shows or logs is finer than a second, so datagrams come in batches of
+    // up to a quarter second: about a fifth of the wake-ups (and CPU) of 50 ms at a game's
+    // load. Every second still sees deliveries, so the idle sweep's seconds are not skipped.
+    static constexpr int kDeliveryDelayMs = 250;
+
     DatagramSink& owner_;
     const ErrorLog& log_;
-    CPacketcap capture_;
+    CPacketcap capture_{kDeliveryDelayMs};
 };
 
 class AvkillerLimiter final : public LimiterControl {

@@ -105,6 +105,12 @@ CConnectDlg::~CConnectDlg() {
 void CConnectDlg::Refresh() {
     if (!isVisible())
         return;
+    // Nobody listed before or now: nothing to draw again (the rebuild below repaints the
+    // whole list, every second).
+    if (list_->GetItemCount() == 0 &&
+        std::none_of(table_.entries().begin(), table_.entries().end(),
+                     [](const ConnectionEntry& entry) { return isListedConnection(entry); }))
+        return;
     const std::int64_t now = clock_.nowSeconds();
 
     std::array<bool, kConnectionCount> selected{};

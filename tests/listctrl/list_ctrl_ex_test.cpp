@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -413,6 +414,42 @@ TEST(ListCtrlExDrawing, OwnRowColourPaintsTheText) {
     };
     EXPECT_EQ(bluePixels(0), 0);
     EXPECT_GT(bluePixels(1), 5);
+}
+
+// The owners rewrite every cell on each refresh: the view hears of the cells that changed,
+// and only of those, so it draws them again and nothing else.
+TEST(ListCtrlExDrawing, RewritingCellsTellsTheViewOnlyOfChangedOnes) {
+    CListCtrlEx list;
+    setUp(list, 3);
+    addRows(list, 2);
+    list.SetItemTextColor(1, QColor(0, 0, 255));
+    QSignalSpy changed(list.model(), &QAbstractItemModel::dataChanged);
+
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        int notices;
+    };
+    const std::vector<Case> cases = {
+        {"same texts",
+         [&] {
+             for (int r = 0; r < 2; ++r)
+                 for (int c = 0; c < 3; ++c)
+                     list.SetItemText(r, c, list.GetItemText(r, c));
+         },
+         0},
+        {"one new text", [&] { list.SetItemText(1, 2, "new"); }, 1},
+        {"that text again", [&] { list.SetItemText(1, 2, "new"); }, 0},
+        {"same colour", [&] { list.SetItemTextColor(1, QColor(0, 0, 255)); }, 0},
+        {"new colour", [&] { list.SetItemTextColor(1, QColor(255, 0, 0)); }, 1},
+        {"colour removed", [&] { list.SetItemTextColor(1, QColor()); }, 1},
+    };
+    for (const Case& c : cases) {
+        changed.clear();
+        c.write();
+        EXPECT_EQ(changed.size(), c.notices) << c.what;
+    }
+    EXPECT_EQ(list.GetItemText(1, 2), "new");
 }
 
 // ---- label tips ----
