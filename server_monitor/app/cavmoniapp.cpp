@@ -27,6 +27,7 @@ constexpr std::string_view kCannotSaveDenyList = "Cannot save ipfilter.txt";
 constexpr std::string_view kCannotSaveProgramData = "Cannot save [ProgramData] to Avmoni.ini";
 constexpr std::string_view kCannotSaveBanGravity = "Cannot save [BanGravity] to Avmoni.ini";
 constexpr std::string_view kCannotSaveServerHost = "Cannot save [ServerHost] to Avmoni.ini";
+constexpr std::string_view kCannotReadSettings = "Cannot read Avmoni.ini; the defaults are used";
 
 } // namespace
 
@@ -55,6 +56,9 @@ void CAvmoniApp::startUp() {
 
     // Settings: read once, from the working folder of the start.
     const Profile profile(options_.workingFolder / avmoni::kSettingsFileName);
+    // Such a file is also never written, so that it stays as it is for its owner to see.
+    if (profile.unreadable())
+        errorLog_.write(kCannotReadSettings);
     settings_ = avmoni::loadProgramData(profile, options_.homeFolder);
     monitorLog_.setSettings(avmoni::loadLogPageSettings(profile));
     const avmoni::MainDialogSettings dialogSettings = avmoni::loadMainDialogSettings(profile);
