@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -64,6 +65,10 @@ const FileCase kCases[] = {
     {"AvclntPackListRandom", AVCLNT_BINARY, "Packlist.txt", Content::Random, true, ""},
     {"AvclntPackListHuge", AVCLNT_BINARY, "Packlist.txt", Content::Huge, true, ""},
 };
+
+void PrintTo(const FileCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // The program in `folder`, without a display. As root a live run gets a network namespace of
 // its own, so that its capture and firewall work touch nothing of the machine's.
