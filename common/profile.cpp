@@ -158,6 +158,12 @@ void rewrite(LineReader& in, std::ostream& out, std::string_view section, std::s
     }
 }
 
+bool tooLarge(const fs::path& file) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    return !ec && size > Profile::kMaxFileSize;
+}
+
 } // namespace
 
 Profile::Profile(std::filesystem::path file) : file_(std::move(file)) {}
@@ -166,6 +172,8 @@ std::optional<std::string> Profile::find(std::string_view section, std::string_v
     section = trim(section);
     key = trim(key);
     if (section.empty() || key.empty())
+        return std::nullopt;
+    if (tooLarge(file_))
         return std::nullopt;
     LineReader in(file_, kMaxLineLength);
     if (!in.isOpen())
@@ -206,6 +214,16 @@ std::optional<std::vector<std::uint8_t>> Profile::getBinary(std::string_view sec
     return decodeProfileBinary(*value);
 }
 
+bool Profile::unreadable() const {
+    std::error_code ec;
+    if (!fs::exists(file_, ec))
+        return static_cast<bool>(ec);
+    if (!fs::is_regular_file(file_, ec) || tooLarge(file_))
+        return true;
+    LineReader in(file_, kMaxLineLength);
+    return !in.isOpen();
+}
+
 bool Profile::writeInt(std::string_view section, std::string_view key, int value) {
     return writeString(section, key, std::to_string(value));
 }
@@ -224,6 +242,8 @@ bool Profile::writeString(std::string_view section, std::string_view key, std::s
     std::error_code ec;
     const bool existed = fs::exists(target, ec);
     if (ec)
+        return false;
+    if (existed && tooLarge(target))
         return false;
     LineReader in(target, kMaxLineLength);
     if (existed && !in.isOpen())

@@ -8,7 +8,7 @@
 // values are ignored; lines starting with ';' and lines that are neither a section header
 // nor key=value are kept but mean nothing. The first section of a name counts, and within it
 // the first key of a name; later duplicates are ignored (and kept). A missing file, section
-// or key gives the caller's default.
+// or key gives the caller's default, and so does every key of a file that cannot be read.
 //
 // The file is read anew on every call, so two Profile objects on one file see each other's
 // writes. A write rewrites the whole file into a temporary file beside it and renames that
@@ -33,6 +33,11 @@ public:
     // Lines are read up to this many bytes; the rest of a longer line is ignored when
     // reading but kept whole when the file is rewritten.
     static constexpr std::size_t kMaxLineLength = 64 * 1024;
+    // A settings file holds a few kilobytes. A file beyond this size is taken as unreadable:
+    // it is no settings file (a log or an image saved under the name), reading it again for
+    // every key would hold up start-up for minutes, and rewriting it would copy it whole for
+    // every key written.
+    static constexpr std::uintmax_t kMaxFileSize = 4 * 1024 * 1024;
 
     explicit Profile(std::filesystem::path file);
 
@@ -59,11 +64,16 @@ public:
     // at the end of the file; the file is created when missing. They refuse (false, file
     // untouched) names or values that cannot be stored on one line: empty names, a line
     // break anywhere, '=' in a key, ']' in a section, a key starting with '[' or ';'. They
-    // also fail when the file exists but cannot be read, so that its keys are never lost.
+    // also fail when the file exists but cannot be read (or is beyond kMaxFileSize), so that
+    // its keys are never lost and a file that is not ours stays as it is.
     bool writeInt(std::string_view section, std::string_view key, int value);
     // Written as is; blanks at either end of the value are not kept when it is read back.
     bool writeString(std::string_view section, std::string_view key, std::string_view value);
     bool writeBinary(std::string_view section, std::string_view key, ByteView bytes);
+
+    // The file is there but cannot be read as settings: it is no regular file, cannot be
+    // opened, or is beyond kMaxFileSize. Its keys read as the defaults and writes leave it alone.
+    bool unreadable() const;
 
 private:
     std::optional<std::string> find(std::string_view section, std::string_view key) const;

@@ -22,6 +22,7 @@ QString fromLocal(const std::string& text) {
 }
 
 constexpr std::string_view kCannotSaveSettings = "Cannot save Avclnt.ini";
+constexpr std::string_view kCannotReadSettings = "Cannot read Avclnt.ini; the defaults are used";
 
 } // namespace
 
@@ -44,6 +45,9 @@ CAvclntApp::~CAvclntApp() {
 }
 
 void CAvclntApp::loadSettings() {
+    // Such a file is also never written, so that it stays as it is for its owner to see.
+    if (profile_.unreadable())
+        errorLog_.write(kCannotReadSettings);
     settings_ = avclnt::loadSettings(profile_, homeFolder_);
     ports_.setPort(settings_.port);
 }

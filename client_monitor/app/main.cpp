@@ -27,8 +27,8 @@ int main(int argc, char* argv[]) {
     }
     if (options->headless) {
         if (!options->arguments.empty()) {
-            std::fprintf(stderr, "Avclnt: --headless starts no game; unexpected argument %s\n",
-                         options->arguments.front().c_str());
+            std::fprintf(stderr, "Avclnt: --headless starts no game; unexpected argument %s\n%s",
+                         options->arguments.front().c_str(), av::avclntUsage().c_str());
             return av::kExitUsage;
         }
         return av::runAvclntHeadless(argc, argv, *options);

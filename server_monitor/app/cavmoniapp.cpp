@@ -11,6 +11,8 @@
 #include "server_monitor/net/cavconnect.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 #include <utility>
 
 namespace av {
@@ -27,6 +29,8 @@ constexpr std::string_view kCannotSaveDenyList = "Cannot save ipfilter.txt";
 constexpr std::string_view kCannotSaveProgramData = "Cannot save [ProgramData] to Avmoni.ini";
 constexpr std::string_view kCannotSaveBanGravity = "Cannot save [BanGravity] to Avmoni.ini";
 constexpr std::string_view kCannotSaveServerHost = "Cannot save [ServerHost] to Avmoni.ini";
+constexpr std::string_view kCannotWriteEventLog = "Cannot write the event log ";
+constexpr std::string_view kCannotReadSettings = "Cannot read Avmoni.ini; the defaults are used";
 
 } // namespace
 
@@ -40,6 +44,9 @@ CAvmoniApp::CAvmoniApp(const Clock& clock, AvmoniAppOptions options, QObject* pa
       settingsWriter_(parts_->settingsWriter(options_.workingFolder / avmoni::kSettingsFileName)),
       capture_(parts_->capture(*this, errorLog_)),
       lookups_(options_.hostNameLookup ? options_.hostNameLookup : ReverseLookup(reverseLookup)) {
+    eventLog_.setFailureReport([this](const std::filesystem::path& file) {
+        errorLog_.write(std::string(kCannotWriteEventLog) + file.string());
+    });
     statusTimer_.setInterval(kStatusIntervalMs);
     connect(&statusTimer_, &QTimer::timeout, this, [this] { tickStatus(); });
 }
@@ -55,6 +62,9 @@ void CAvmoniApp::startUp() {
 
     // Settings: read once, from the working folder of the start.
     const Profile profile(options_.workingFolder / avmoni::kSettingsFileName);
+    // Such a file is also never written, so that it stays as it is for its owner to see.
+    if (profile.unreadable())
+        errorLog_.write(kCannotReadSettings);
     settings_ = avmoni::loadProgramData(profile, options_.homeFolder);
     monitorLog_.setSettings(avmoni::loadLogPageSettings(profile));
     const avmoni::MainDialogSettings dialogSettings = avmoni::loadMainDialogSettings(profile);

@@ -20,6 +20,18 @@ std::string fileName(std::string_view date) {
 EventLog::EventLog(std::filesystem::path logFolder, const Clock& clock)
     : folder_(std::move(logFolder)), clock_(clock) {}
 
+void EventLog::setFailureReport(std::function<void(const std::filesystem::path&)> report) {
+    const std::lock_guard lock(mutex_);
+    report_ = std::move(report);
+}
+
+bool EventLog::failed(const std::filesystem::path& file) {
+    if (!failing_ && report_)
+        report_(file);
+    failing_ = true;
+    return false;
+}
+
 std::filesystem::path EventLog::fileFor(std::int64_t epochSeconds) const {
     return folder_ / fileName(formatLocalTime(kFileDatePattern, epochSeconds));
 }
@@ -39,7 +51,7 @@ bool EventLog::write(std::string_view text) {
         file_.open(folder_ / fileName(date), std::ios::binary | std::ios::app);
         if (!file_.is_open()) {
             file_.clear();
-            return false;
+            return failed(folder_ / fileName(date));
         }
         openDate_ = date;
     }
@@ -55,8 +67,9 @@ bool EventLog::write(std::string_view text) {
         file_.close();
         file_.clear();
         openDate_.clear();
-        return false;
+        return failed(folder_ / fileName(date));
     }
+    failing_ = false;
     return true;
 }
 

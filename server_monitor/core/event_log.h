@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -37,10 +38,17 @@ public:
     // the rest of the day's lines.
     bool write(std::string_view text);
 
+    // Called with the day's file when a line cannot be written: once for each run of failures
+    // (a full disk, a folder that cannot be written), not for every line lost, and again after
+    // a line went through. It runs under the writer's lock, on the thread that wrote.
+    void setFailureReport(std::function<void(const std::filesystem::path&)> report);
+
     // The file for a given time, e.g. <logFolder>/avlog20080220.txt.
     std::filesystem::path fileFor(std::int64_t epochSeconds) const;
 
 private:
+    bool failed(const std::filesystem::path& file);
+
     std::mutex mutex_;
     const std::filesystem::path folder_;
     const Clock& clock_;
@@ -48,6 +56,8 @@ private:
     // Local date of the open file. The whole date is compared, not only the day of the
     // month, so a writer that stays idle for a month still switches files.
     std::string openDate_;
+    std::function<void(const std::filesystem::path&)> report_;
+    bool failing_ = false;
 };
 
 } // namespace av

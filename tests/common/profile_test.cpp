@@ -277,5 +277,39 @@ TEST(Profile, LargeFileKeepsEveryLine) {
     EXPECT_EQ(profile.getInt("S7", "Key107", 0), 0); // in a later section of the same name
 }
 
+TEST(Profile, AFileBeyondTheSizeBoundIsUnreadableAndLeftAlone) {
+    TempFolder dir;
+    const auto file = dir / "settings.ini";
+    // Well-formed settings, then comment lines past the bound.
+    std::string content = "[A]\r\nx=1\r\n";
+    const std::string comment = "; " + std::string(1000, 'c') + "\r\n";
+    while (content.size() <= Profile::kMaxFileSize)
+        content += comment;
+    writeBytes(file, content);
+    Profile profile(file);
+    EXPECT_TRUE(profile.unreadable());
+    EXPECT_EQ(profile.getInt("A", "x", 9), 9);
+    EXPECT_FALSE(profile.writeInt("A", "y", 2));
+    EXPECT_EQ(readBytes(file), content);
+
+    // One line less is within the bound and read as usual.
+    content.resize(content.size() - comment.size());
+    ASSERT_LE(content.size(), Profile::kMaxFileSize);
+    writeBytes(file, content);
+    EXPECT_FALSE(profile.unreadable());
+    EXPECT_EQ(profile.getInt("A", "x", 9), 1);
+}
+
+TEST(Profile, UnreadableSaysWhetherTheFileIsThereButCannotBeRead) {
+    TempFolder dir;
+    EXPECT_FALSE(Profile(dir / "missing.ini").unreadable());
+    writeBytes(dir / "ok.ini", "[A]\r\nx=1\r\n");
+    EXPECT_FALSE(Profile(dir / "ok.ini").unreadable());
+    writeBytes(dir / "junk.ini", "\xff\x01junk"s);
+    EXPECT_FALSE(Profile(dir / "junk.ini").unreadable()); // read as lines that mean nothing
+    std::filesystem::create_directory(dir / "folder.ini");
+    EXPECT_TRUE(Profile(dir / "folder.ini").unreadable());
+}
+
 } // namespace
 } // namespace av

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,53 @@ TEST(GlimitEndToEnd, TheLimiterDamagesOnlyTheAircraftBeyondItsLimitsAtItsPace) {
             chatLog += readAll(file.path());
     }
     EXPECT_NE(chatLog.find("] (hot)hello\r\n"), std::string::npos) << chatLog;
+}
+
+TEST(GlimitEndToEnd, TheLimiterLogsInAgainWithinItsRetryPeriodAfterItsServerIsKilled) {
+    TempFolder dir;
+    const auto firstLog = dir / "first.log";
+    const auto secondLog = dir / "second.log";
+    const auto startServer = [&](const std::filesystem::path& log, int port) {
+        return std::make_unique<Child>(avsimPath(),
+                                       std::vector<std::string>{"-server", "Main", "-netport",
+                                                                std::to_string(port), "--listen",
+                                                                "127.0.0.1", "--log", log.string(),
+                                                                "--exit-after", "60"},
+                                       Child::Io{-1, dir / (log.stem().string() + ".out")});
+    };
+    auto server = startServer(firstLog, 0);
+    ASSERT_TRUE(server->started());
+    const auto port = waitForListen(firstLog);
+    ASSERT_TRUE(port) << "the server did not listen";
+
+    writeBytes(dir / "Avmoni.ini", "[ProgramData]\r\nPort=" + std::to_string(*port) +
+                                       "\r\n[AvmoniDlg]\r\nGlimit=1\r\n");
+    ChildProcess avmoni;
+    ChildSpec setup;
+    setup.argv = {AVMONI_BINARY, "--headless", "--exit-after", "60"};
+    setup.workingFolder = dir.path();
+    setup.stdoutFile = dir / "avmoni.out";
+    setup.stderrFile = dir / "avmoni.err";
+    ASSERT_TRUE(avmoni.start(setup));
+    // Nobody else logs in to this server.
+    const auto login = waitForLine(firstLog, eventIs("LOGIN"), 15s);
+    ASSERT_TRUE(login) << "the limiter did not log in";
+    const std::string limiter = (*login)["user"];
+
+    // The server dies without a word; a new one takes the same port.
+    server->signal(SIGKILL);
+    ASSERT_TRUE(server->wait(5s));
+    server = startServer(secondLog, *port);
+    ASSERT_TRUE(server->started());
+    ASSERT_EQ(waitForListen(secondLog), port);
+    // The limiter tries again every six seconds; a margin for a slow start of the server.
+    EXPECT_TRUE(waitForLine(secondLog, eventIs("LOGIN", {{"user", limiter}}), 9s))
+        << "the limiter did not log in again\n"
+        << readAll(dir / "avmoni.out") << readAll(dir / "MoniErrLog.txt");
+
+    const auto avmoniStatus = avmoni.stop(15s);
+    ASSERT_TRUE(avmoniStatus) << "Avmoni did not end";
+    EXPECT_EQ(*avmoniStatus, 0);
 }
 
 } // namespace

@@ -71,6 +71,33 @@ TEST_F(EventLogTest, RetriesTheOpenAtTheNextLineAfterAFailure) {
     EXPECT_EQ(readBytes(folder / "avlog20080220.txt"), "13:05:10\tkept\r\n");
 }
 
+TEST_F(EventLogTest, AFullDiskLosesOnlyItsLinesAndIsReportedOncePerRunOfFailures) {
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full to stand for a full disk";
+    // A file whose every write fails as on a full disk.
+    const auto today = folder / "avlog20080220.txt";
+    std::filesystem::create_symlink("/dev/full", today);
+    EventLog log(folder, clock);
+    std::vector<std::filesystem::path> reports;
+    log.setFailureReport([&](const std::filesystem::path& file) { reports.push_back(file); });
+    EXPECT_FALSE(log.write("lost 1"));
+    EXPECT_FALSE(log.write("lost 2"));
+    EXPECT_EQ(reports, std::vector<std::filesystem::path>{today});
+
+    // Space again: the next line is written.
+    std::filesystem::remove(today);
+    clock.advanceSeconds(1);
+    ASSERT_TRUE(log.write("kept"));
+    EXPECT_EQ(readBytes(today), "13:05:10\tkept\r\n");
+
+    // A later failure is reported anew.
+    const auto tomorrow = folder / "avlog20080221.txt";
+    std::filesystem::create_symlink("/dev/full", tomorrow);
+    clock.setSeconds(test::localEpoch(2008, 2, 21, 8, 0, 0));
+    EXPECT_FALSE(log.write("lost 3"));
+    EXPECT_EQ(reports, (std::vector<std::filesystem::path>{today, tomorrow}));
+}
+
 TEST_F(EventLogTest, LinesOfTwoThreadsNeverInterleave) {
     EventLog log(folder, clock);
     constexpr int kLines = 300;
