@@ -73,8 +73,9 @@ protected:
 
     // A game on local port 40000 with the own aircraft and two others, a chat, a lock-on and
     // missiles, a second connection that closes at once, a segment with a bad checksum, and
-    // one other aircraft (and the own one) going silent.
-    void recordGame() {
+    // one other aircraft (and the own one) going silent. With `pauseMs`, one more chat comes
+    // that long after the game.
+    void recordGame(std::int64_t pauseMs = 0) {
         server(0, 40000,
                test::join({writeFieldName(FieldName{"AIRBASE1"}),
                            test::addFrame(100, "me", "F-16", 0, 0)}));
@@ -129,6 +130,8 @@ protected:
                                      .fuel = 1000,
                                      .flap = 7,
                                      .trim = -3}));
+        if (pauseMs > 0)
+            server(8000 + pauseMs, 40000, test::chatFrame("(bob)back again"));
         capture_.close();
     }
 
@@ -206,6 +209,21 @@ TEST_F(Replay, ExitAfterStopsInCaptureTime) {
     ASSERT_GE(run.out.size(), tail.size());
     EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << run.out;
     EXPECT_EQ(run.out.find("1 Player"), std::string::npos);
+}
+
+// Fourteen years of silence (a damaged timestamp, say) cost no more than a few seconds of it:
+// the refreshes that would only repeat themselves are skipped, and the program ends.
+TEST_F(Replay, LongPauseIsOneSilence) {
+    constexpr std::int64_t kFourteenYearsMs = 14LL * 365 * 24 * 3600 * 1000;
+    recordGame(kFourteenYearsMs);
+    const ProgramRun run = avclnt(replayArguments());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string tail = "CHAT\tServer1 (bob)back again\n"
+                             "TABLE\tServer1 - AIRBASE1 - 0 Player\n" +
+                             kHeader;
+    ASSERT_GE(run.out.size(), tail.size()) << run.out;
+    EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << run.out;
 }
 
 TEST_F(Replay, UnreadableCapture) {
