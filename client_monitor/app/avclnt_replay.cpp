@@ -1,7 +1,6 @@
 #include "client_monitor/app/avclnt_replay.h"
 
 #include "client_monitor/app/cavclntapp.h"
-#include "client_monitor/core/aircraft_table.h"
 
 #include <algorithm>
 
@@ -55,19 +54,14 @@ void AvclntReplay::runDueWork(std::int64_t micros) {
         }
         clock_.set(due);
         view->refresh(clock_.nowSeconds());
-        // Between two datagrams nothing changes within one second (expiry counts whole
-        // seconds), so the refreshes due later in this second and before the next datagram
-        // would repeat this one: skip them. Once every aircraft seen so far is past its expiry,
-        // all of them up to the next datagram would: a long pause (or a damaged timestamp
-        // decades ahead) costs one refresh, not one per second.
+        // Between two datagrams a refresh changes the list only when an aircraft expires, at
+        // whole seconds: the refreshes due before the next such second (or the next datagram)
+        // would repeat this one, so skip them. A long pause, or a damaged timestamp decades
+        // away, costs a few refreshes, not one per second.
         std::int64_t nextDue = due + next->intervalMicros;
-        const bool allExpired =
-            latestDatagram_ &&
-            floorDivide(due, kMicrosPerSecond) - floorDivide(*latestDatagram_, kMicrosPerSecond) >
-                AircraftTable::kExpirySeconds;
-        const std::int64_t secondEnd =
-            (floorDivide(due, kMicrosPerSecond) + 1) * kMicrosPerSecond - 1;
-        const std::int64_t limit = allExpired ? micros : std::min(secondEnd, micros);
+        std::int64_t limit = micros;
+        if (const auto expiry = view->aircraft().nextExpiry(view->settings().displaySelf))
+            limit = std::min(limit, *expiry * kMicrosPerSecond - 1);
         if (nextDue <= limit)
             nextDue = due + ((limit - due) / next->intervalMicros + 1) * next->intervalMicros;
         next->dueMicros = nextDue;
@@ -83,8 +77,6 @@ void AvclntReplay::replayStarted(std::int64_t micros) {
 }
 
 void AvclntReplay::handleDatagram(ByteView datagram, std::int64_t micros) {
-    // A damaged capture may go back in time; expiry waits for the latest update.
-    latestDatagram_ = latestDatagram_ ? std::max(*latestDatagram_, micros) : micros;
     app_.onDatagram(datagram, micros);
 }
 

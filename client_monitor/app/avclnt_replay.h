@@ -55,7 +55,6 @@ private:
     ReplayFile file_;
     std::vector<Timer> timers_;
     bool started_ = false;
-    std::optional<std::int64_t> latestDatagram_; // capture time of the latest datagram so far
 };
 
 } // namespace av
