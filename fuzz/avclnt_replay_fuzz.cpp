@@ -1,28 +1,14 @@
 // Avclnt's replay of a capture file, whatever bytes the file holds: the whole headless
 // program reads it as one of the players, with the chat window open. It ends with 0
 // (handled) or 2 (unreadable, or broken off part way), nothing else, and never crashes.
-#include "client_monitor/app/avclnt_headless.h"
-#include "console/core/console_options.h"
 #include "console/core/exit_codes.h"
+#include "fuzz/avclnt_main.h"
 #include "fuzz/program_run.h"
 
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace {
-
-int runAvclnt(int& argc, char** argv) {
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    std::string error;
-    const auto options = av::parseConsoleOptions(arguments, error);
-    if (!options)
-        std::abort();
-    return av::runAvclntHeadless(argc, argv, *options);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const av::fuzz::ProgramRun run("avclnt_replay");
@@ -31,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run.write("Avclnt.ini", "[DialogData]\r\nStartChat=1\r\nChatLog=1\r\nShowMaxGravity=1\r\n");
     run.write("Packlist.txt", "\r\nPack=jets\r\nF-15C\r\nF-16C\r\n");
     run.write("in.pcap", data, size);
-    const int status = run.run(
-        "Avclnt", {"--headless", "--replay", "in.pcap", "--local-address", "10.88.1.1"}, runAvclnt);
+    const int status =
+        run.run("Avclnt", {"--headless", "--replay", "in.pcap", "--local-address", "10.88.1.1"},
+                av::fuzz::runAvclnt);
     if (status != av::kExitOk && status != av::kExitUnreadableCapture)
         std::abort();
     return 0;

@@ -2,26 +2,13 @@
 // program reads it. It ends with 0 (handled) or 2 (unreadable, or broken off part way),
 // nothing else, and never crashes.
 #include "console/core/exit_codes.h"
+#include "fuzz/avmoni_main.h"
 #include "fuzz/program_run.h"
-#include "server_monitor/app/avmoni_headless.h"
-#include "server_monitor/app/avmoni_options.h"
 
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace {
-
-int runAvmoni(int& argc, char** argv) {
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    const av::AvmoniCommand command = av::parseAvmoniCommandLine(arguments);
-    if (command.action != av::AvmoniCommand::Action::Run)
-        std::abort();
-    return av::runAvmoniHeadless(argc, argv, command.options);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const av::fuzz::ProgramRun run("avmoni_replay");
@@ -30,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run.write("Avmoni.ini", "[ProgramData]\r\nChatLog=1\r\n");
     run.write("Packlist.txt", "\r\nPack=jets\r\nF-15C\r\nF-16C\r\n");
     run.write("in.pcap", data, size);
-    const int status = run.run(
-        "Avmoni", {"--headless", "--replay", "in.pcap", "--local-address", "10.88.0.1"}, runAvmoni);
+    const int status =
+        run.run("Avmoni", {"--headless", "--replay", "in.pcap", "--local-address", "10.88.0.1"},
+                av::fuzz::runAvmoni);
     if (status != av::kExitOk && status != av::kExitUnreadableCapture)
         std::abort();
     return 0;
