@@ -54,13 +54,14 @@ void AvclntReplay::runDueWork(std::int64_t micros) {
         }
         clock_.set(due);
         view->refresh(clock_.nowSeconds());
-        // Between two datagrams nothing changes within one second (expiry counts whole
-        // seconds), so the refreshes due later in this second and before the next datagram
-        // would repeat this one: skip them.
+        // Between two datagrams a refresh changes the list only when an aircraft expires, at
+        // whole seconds: the refreshes due before the next such second (or the next datagram)
+        // would repeat this one, so skip them. A long pause, or a damaged timestamp decades
+        // away, costs a few refreshes, not one per second.
         std::int64_t nextDue = due + next->intervalMicros;
-        const std::int64_t secondEnd =
-            (floorDivide(due, kMicrosPerSecond) + 1) * kMicrosPerSecond - 1;
-        const std::int64_t limit = std::min(secondEnd, micros);
+        std::int64_t limit = micros;
+        if (const auto expiry = view->aircraft().nextExpiry(view->settings().displaySelf))
+            limit = std::min(limit, *expiry * kMicrosPerSecond - 1);
         if (nextDue <= limit)
             nextDue = due + ((limit - due) / next->intervalMicros + 1) * next->intervalMicros;
         next->dueMicros = nextDue;

@@ -4,8 +4,13 @@ namespace av {
 
 namespace {
 
+// Records that a refresh may expire: present, with a user name.
+bool expires(const AircraftRecord& r) {
+    return r.present && !r.userName.empty();
+}
+
 void expireRecord(AircraftRecord& r, std::int64_t now) {
-    if (r.present && !r.userName.empty() && now - r.lastUpdate > AircraftTable::kExpirySeconds)
+    if (expires(r) && now - r.lastUpdate > AircraftTable::kExpirySeconds)
         r.reset();
 }
 
@@ -58,6 +63,27 @@ void AircraftTable::expire(std::int64_t now, bool includeOwn) {
         expireRecord(r, now);
     if (includeOwn)
         expireRecord(own_, now);
+}
+
+std::optional<std::int64_t> AircraftTable::nextExpiry(bool includeOwn) const {
+    std::optional<std::int64_t> first;
+    const auto consider = [&](const AircraftRecord& r) {
+        if (!expires(r))
+            return;
+        // An expired record keeps its place; expiring it again changes nothing.
+        AircraftRecord expired = r;
+        expired.reset();
+        if (expired == r)
+            return;
+        const std::int64_t at = r.lastUpdate + kExpirySeconds + 1;
+        if (!first || at < *first)
+            first = at;
+    };
+    for (const auto& r : others_)
+        consider(r);
+    if (includeOwn)
+        consider(own_);
+    return first;
 }
 
 } // namespace av

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace av {
 
@@ -39,6 +40,9 @@ public:
     // Resets every record considered (the others, and the own record when includeOwn) that is
     // present, has a user name and was last updated more than kExpirySeconds before now.
     void expire(std::int64_t now, bool includeOwn);
+    // The first second at which expire() would change one of those records (one not reset
+    // since its last update); nothing when it would change none.
+    std::optional<std::int64_t> nextExpiry(bool includeOwn) const;
 
 private:
     std::array<AircraftRecord, kOtherSlots> others_{};

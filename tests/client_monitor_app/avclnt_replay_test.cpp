@@ -73,8 +73,11 @@ protected:
 
     // A game on local port 40000 with the own aircraft and two others, a chat, a lock-on and
     // missiles, a second connection that closes at once, a segment with a bad checksum, and
-    // one other aircraft (and the own one) going silent.
-    void recordGame() {
+    // one other aircraft (and the own one) going silent. With `pauseMs`, one more chat comes
+    // that long after the game; with `strayMs`, a stray aircraft appears that long before it.
+    void recordGame(std::int64_t pauseMs = 0, std::int64_t strayMs = 0) {
+        if (strayMs > 0)
+            server(-strayMs, 40000, test::addFrame(900, "ghost"));
         server(0, 40000,
                test::join({writeFieldName(FieldName{"AIRBASE1"}),
                            test::addFrame(100, "me", "F-16", 0, 0)}));
@@ -129,6 +132,8 @@ protected:
                                      .fuel = 1000,
                                      .flap = 7,
                                      .trim = -3}));
+        if (pauseMs > 0)
+            server(8000 + pauseMs, 40000, test::chatFrame("(bob)back again"));
         capture_.close();
     }
 
@@ -206,6 +211,34 @@ TEST_F(Replay, ExitAfterStopsInCaptureTime) {
     ASSERT_GE(run.out.size(), tail.size());
     EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << run.out;
     EXPECT_EQ(run.out.find("1 Player"), std::string::npos);
+}
+
+// Fourteen years of silence (a damaged timestamp, say) cost no more than a few seconds of it:
+// the refreshes that would only repeat themselves are skipped, and the program ends.
+TEST_F(Replay, LongPauseIsOneSilence) {
+    constexpr std::int64_t kFourteenYearsMs = 14LL * 365 * 24 * 3600 * 1000;
+    recordGame(kFourteenYearsMs);
+    const ProgramRun run = avclnt(replayArguments());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string tail = "CHAT\tServer1 (bob)back again\n"
+                             "TABLE\tServer1 - AIRBASE1 - 0 Player\n" +
+                             kHeader;
+    ASSERT_GE(run.out.size(), tail.size()) << run.out;
+    EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << run.out;
+}
+
+// A damaged timestamp thirty years back at the start, then the game: the replay runs through
+// the gap without a refresh per second of it and ends with the game's own table.
+TEST_F(Replay, StrayTimestampDecadesBackEndsAtOnce) {
+    constexpr std::int64_t kThirtyYearsMs = 30LL * 365 * 24 * 3600 * 1000;
+    recordGame(0, kThirtyYearsMs);
+    const ProgramRun run = avclnt(replayArguments());
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string tail = "TABLE\tServer1 - AIRBASE1 - 1 Player\n" + kHeader +
+                             "ROW\tアリス\tF-15\tjets\t1\tHANGAR\t7.5G\t75%\t46\t-3\n";
+    ASSERT_GE(run.out.size(), tail.size()) << run.out;
+    EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << run.out;
 }
 
 TEST_F(Replay, UnreadableCapture) {

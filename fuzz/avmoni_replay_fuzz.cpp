@@ -1,0 +1,26 @@
+// Avmoni's replay of a capture file, whatever bytes the file holds: the whole headless
+// program reads it. It ends with 0 (handled) or 2 (unreadable, or broken off part way),
+// nothing else, and never crashes.
+#include "console/core/exit_codes.h"
+#include "fuzz/avmoni_main.h"
+#include "fuzz/program_run.h"
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const av::fuzz::ProgramRun run("avmoni_replay");
+
+    run.clear();
+    run.write("Avmoni.ini", "[ProgramData]\r\nChatLog=1\r\n");
+    run.write("Packlist.txt", "\r\nPack=jets\r\nF-15C\r\nF-16C\r\n");
+    run.write("in.pcap", data, size);
+    const int status =
+        run.run("Avmoni", {"--headless", "--replay", "in.pcap", "--local-address", "10.88.0.1"},
+                av::fuzz::runAvmoni);
+    if (status != av::kExitOk && status != av::kExitUnreadableCapture)
+        std::abort();
+    return 0;
+}
