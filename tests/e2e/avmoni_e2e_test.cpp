@@ -3,6 +3,7 @@
 // in, join, fly, chat and leave. What Avmoni prints and logs is checked against what the bots
 // did.
 #include "tests/common/temp_folder.h"
+#include "tests/e2e/host_child.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_hosts.h"
 
@@ -31,13 +32,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-std::string ipCommand() {
-    for (const char* path : {"/usr/sbin/ip", "/sbin/ip", "/usr/bin/ip"}) {
-        if (access(path, X_OK) == 0)
-            return path;
-    }
-    return "ip";
-}
+using test::ipCommand;
 
 // Waits (at most `limit`) until `done` holds; the last answer.
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -85,16 +80,9 @@ struct AvmoniEndToEndTest : ::testing::Test {
         test::writeBytes(work / "Packlist.txt", "\r\nPack=jets\r\nF-15C\r\nF-16C\r\n");
     }
 
-    ChildSpec inHost(const std::string& role, std::vector<std::string> argv,
+    ChildSpec inHost(const std::string& role, const std::vector<std::string>& argv,
                      const std::string& name) {
-        ChildSpec setup;
-        setup.argv = {ipCommand(), "netns", "exec", hosts->name(role)};
-        setup.argv.insert(setup.argv.end(), argv.begin(), argv.end());
-        setup.workingFolder = work;
-        setup.environment = {{"HOME", work.string()}};
-        setup.stdoutFile = dir / (name + ".out");
-        setup.stderrFile = dir / (name + ".err");
-        return setup;
+        return test::childInHost(*hosts, role, argv, work, dir.path(), name);
     }
 };
 

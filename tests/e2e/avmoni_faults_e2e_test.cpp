@@ -4,6 +4,7 @@
 // each fault; every round's events must be printed (counted) whatever the fault, and logged
 // whenever the fault allows it.
 #include "tests/common/temp_folder.h"
+#include "tests/e2e/host_child.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_hosts.h"
 #include "tests/support/wait_until.h"
@@ -34,13 +35,7 @@ using test::splitLines;
 using test::waitUntil;
 using ::testing::HasSubstr;
 
-std::string ipCommand() {
-    for (const char* path : {"/usr/sbin/ip", "/sbin/ip", "/usr/bin/ip"}) {
-        if (access(path, X_OK) == 0)
-            return path;
-    }
-    return "ip";
-}
+using test::ipCommand;
 
 std::size_t countOf(const std::vector<std::string>& lines, const std::string& part) {
     return static_cast<std::size_t>(std::count_if(
@@ -95,16 +90,9 @@ struct AvmoniFaultTest : ::testing::Test {
             game.stop();
     }
 
-    ChildSpec inHost(const std::string& role, std::vector<std::string> argv,
+    ChildSpec inHost(const std::string& role, const std::vector<std::string>& argv,
                      const std::string& name) {
-        ChildSpec setup;
-        setup.argv = {ipCommand(), "netns", "exec", hosts->name(role)};
-        setup.argv.insert(setup.argv.end(), argv.begin(), argv.end());
-        setup.workingFolder = work;
-        setup.environment = {{"HOME", work.string()}};
-        setup.stdoutFile = dir / (name + ".out");
-        setup.stderrFile = dir / (name + ".err");
-        return setup;
+        return test::childInHost(*hosts, role, argv, work, dir.path(), name);
     }
 
     // The game server, then Avmoni capturing beside it.

@@ -10,6 +10,7 @@
 #include "server_monitor/app/server_supervision.h"
 #include "tests/common/temp_folder.h"
 #include "tests/server_monitor_app/recording_live_parts.h"
+#include "tests/server_monitor_qt/live_app.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -44,14 +45,7 @@ struct CrashLoopInTheWindow : ::testing::Test {
 
     CrashLoopInTheWindow() {
         test::writeBytes(folder / "Avmoni.ini", kSettings);
-        AvmoniAppOptions options;
-        options.workingFolder = folder.path();
-        options.homeFolder = folder.path().string();
-        options.localAddresses = LocalAddressList{rawAddress(10, 88, 0, 1), 0, 0, 0};
-        options.captureAtStartUp = false;
-        options.liveParts = parts;
-        app = std::make_unique<CAvmoniApp>(clock, options);
-        app->startUp();
+        app = test::startLiveApp(folder, clock, parts);
         window = std::make_unique<TrayWindow>(*app, clock);
         window->show();
     }

@@ -14,6 +14,7 @@
 #include "sheet/qt/ip_address_ctrl.h"
 #include "tests/common/temp_folder.h"
 #include "tests/server_monitor_app/recording_live_parts.h"
+#include "tests/server_monitor_qt/live_app.h"
 #include "tests/support/modal_answers.h"
 
 #include <QAction>
@@ -43,14 +44,7 @@ struct SheetFromTheMenu : ::testing::Test {
     SheetFromTheMenu() {
         test::writeBytes(folder / "Avmoni.ini", kSettings);
         test::writeBytes(folder / "ipfilter.txt", kDenyFile);
-        AvmoniAppOptions options;
-        options.workingFolder = folder.path();
-        options.homeFolder = folder.path().string();
-        options.localAddresses = LocalAddressList{rawAddress(10, 88, 0, 1), 0, 0, 0};
-        options.captureAtStartUp = false;
-        options.liveParts = parts;
-        app = std::make_unique<CAvmoniApp>(clock, options);
-        app->startUp();
+        app = test::startLiveApp(folder, clock, parts);
         window = std::make_unique<CAvmoniDlg>(*app, clock);
         window->StartCapture();
         window->show();
