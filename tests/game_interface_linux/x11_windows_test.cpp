@@ -116,10 +116,22 @@ TEST_F(X11WindowsTest, MinimisesOnRequestAndComesBackToTheFront) {
     ProcessId pid = 0;
     const WindowId window = startServer(ExeType::OpenGl, pid);
     ASSERT_NE(window, kNoWindow);
-    EXPECT_TRUE(windows_->postMinimize(window));
-    EXPECT_TRUE(waitUntil([&] { return windows_->isMinimized(window); }));
-    EXPECT_TRUE(windows_->showAndActivate(window));
-    EXPECT_TRUE(waitUntil([&] { return !windows_->isMinimized(window); }));
+    // A request that reaches the window manager before it manages the new window is dropped;
+    // like the monitor's once-a-second duty, the test asks again until it is done.
+    const auto repeatUntil = [&](auto request, auto done) {
+        int asked = 0;
+        return waitUntil([&] {
+            if (done())
+                return true;
+            if (asked++ % 25 == 0) // every half second
+                EXPECT_TRUE(request());
+            return false;
+        });
+    };
+    EXPECT_TRUE(repeatUntil([&] { return windows_->postMinimize(window); },
+                            [&] { return windows_->isMinimized(window); }));
+    EXPECT_TRUE(repeatUntil([&] { return windows_->showAndActivate(window); },
+                            [&] { return !windows_->isMinimized(window); }));
 }
 
 TEST_F(X11WindowsTest, AnErrorPopupIsFoundAndClosedButAMenuIsLeftAlone) {
