@@ -123,8 +123,9 @@ TEST_F(X11WindowsTest, MinimisesOnRequestAndComesBackToTheFront) {
         return waitUntil([&] {
             if (done())
                 return true;
-            if (asked++ % 25 == 0) // every half second
+            if (asked++ % 25 == 0) { // every half second
                 EXPECT_TRUE(request());
+            }
             return false;
         });
     };
