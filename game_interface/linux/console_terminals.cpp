@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <string>
+#include <string_view>
 
 #include <poll.h>
 #include <signal.h>
@@ -17,13 +18,23 @@ bool processAlive(ProcessId pid) {
         return false;
     if (::kill(static_cast<pid_t>(pid), 0) < 0 && errno != EPERM)
         return false;
-    // "pid (name) S ...": the state follows the last parenthesis; Z and X have ended.
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    const std::string text{std::istreambuf_iterator<char>(stat), std::istreambuf_iterator<char>()};
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos || close + 2 >= text.size())
-        return stat.is_open();
-    const char state = text[close + 2];
+    // "pid (name) S ...": the state follows the last parenthesis; Z and X have ended. The
+    // process can end between the open and the read, which then fails (ESRCH): read with the
+    // C stream, which reports that as an error where the C++ file buffer would throw.
+    std::FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "rb");
+    if (!stat)
+        return false;
+    char text[512];
+    const std::size_t length = std::fread(text, 1, sizeof text, stat);
+    const bool readFailed = std::ferror(stat) != 0;
+    std::fclose(stat);
+    if (readFailed)
+        return false;
+    const std::string_view fields(text, length);
+    const std::size_t close = fields.rfind(')');
+    if (close == std::string_view::npos || close + 2 >= fields.size())
+        return true;
+    const char state = fields[close + 2];
     return state != 'Z' && state != 'X';
 }
 
