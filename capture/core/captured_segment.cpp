@@ -28,6 +28,7 @@ std::optional<CapturedSegment> parseSegment(ByteView datagram) {
     s.tcpHeaderStart = ihl;
     s.sourcePort = loadU16Be(tcp);
     s.destinationPort = loadU16Be(tcp + 2);
+    s.sequence = loadU32Be(tcp + 4);
     s.tcpHeaderLength = (tcp[12] >> 4) * 4;
     s.flags = tcp[13];
     s.closing = (s.flags & kTcpClosingFlags) != 0;

@@ -15,7 +15,7 @@ namespace av {
 
 inline constexpr std::uint8_t kIpProtocolTcp = 6;
 inline constexpr std::size_t kMinIpHeaderLength = 20;
-// The walk reads TCP bytes 0-13 (ports, data offset, flags).
+// The walk reads TCP bytes 0-13 (ports, sequence number, data offset, flags).
 inline constexpr std::size_t kTcpBytesRead = 14;
 
 inline constexpr std::uint8_t kTcpFin = 0x01;
@@ -34,6 +34,7 @@ struct CapturedSegment {
     std::size_t tcpHeaderStart = 0; // = ipHeaderLength
     std::uint16_t sourcePort = 0;   // host order
     std::uint16_t destinationPort = 0;
+    std::uint32_t sequence = 0;   // TCP bytes 4-7: the number of the payload's first byte
     int tcpHeaderLength = 0;      // high nibble of TCP byte 12, times 4
     std::uint8_t flags = 0;       // TCP byte 13
     bool closing = false;         // FIN or RST

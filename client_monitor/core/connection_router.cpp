@@ -2,6 +2,7 @@
 
 #include "capture/core/checksum.h"
 #include "capture/core/segment_direction.h"
+#include "protocol/core/frame_walk.h"
 
 #include <algorithm>
 
@@ -54,15 +55,15 @@ void ConnectionRouter::onDatagram(ByteView datagram, std::int64_t now) {
         if (it != portMap_.end() && it->second.closeErrorTimer != 0 && timers_)
             timers_->stopCloseErrorTimer(it->second.closeErrorTimer);
     }
-    route(localPort, payload, dir * static_cast<int>(payload.size()), segment->closing, now);
+    route(localPort, payload, segment->sequence, dir, segment->closing, now);
 }
 
-void ConnectionRouter::route(std::uint16_t localPort, ByteView payload, int signedLength,
-                             bool closing, std::int64_t now) {
+void ConnectionRouter::route(std::uint16_t localPort, ByteView payload, std::uint32_t sequence,
+                             int direction, bool closing, std::int64_t now) {
     auto it = portMap_.find(localPort);
     if (it == portMap_.end()) {
         const ViewId view = views_.newConnectionWindow();
-        it = portMap_.emplace(localPort, PortEntry{view, pending_.closeErrorTimer}).first;
+        it = portMap_.emplace(localPort, PortEntry{view, pending_.closeErrorTimer, {}, {}}).first;
         if (!pending_.serverName.empty()) {
             if (ConnectionView* v = views_.find(view))
                 v->setName(pending_.serverName);
@@ -72,10 +73,16 @@ void ConnectionRouter::route(std::uint16_t localPort, ByteView payload, int sign
     ConnectionView* view = views_.find(it->second.view);
     if (!view)
         return;
-    if (closing)
+    if (closing) {
         views_.close(view->id());
-    else
-        view->deliver(payload, signedLength, now);
+        return;
+    }
+    // Bytes the capture saw before (a resent segment) are not decoded again.
+    SeenSegments& seen = direction > 0 ? it->second.fromServer : it->second.toServer;
+    const ByteView unseen =
+        framesFrom(payload, seen.seenPrefix(sequence, static_cast<std::uint32_t>(payload.size())));
+    if (!unseen.empty())
+        view->deliver(unseen, direction * static_cast<int>(unseen.size()), now);
 }
 
 } // namespace av

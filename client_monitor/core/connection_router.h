@@ -5,6 +5,7 @@
 // the window. The port stays known afterwards, so later segments on it are dropped.
 
 #include "capture/core/captured_segment.h"
+#include "capture/core/seen_segments.h"
 #include "client_monitor/core/connection_views.h"
 #include "client_monitor/core/server_port_list.h"
 #include "common/byte_order.h"
@@ -41,6 +42,9 @@ public:
     struct PortEntry {
         ViewId view = 0;
         int closeErrorTimer = 0;
+        // Each direction's last segments, so that a resent segment's messages count once.
+        SeenSegments fromServer;
+        SeenSegments toServer;
     };
 
     // `checksum` is read at every datagram, so a settings change applies at once.
@@ -73,8 +77,8 @@ public:
 
 private:
     bool isLocal(std::uint32_t address) const;
-    void route(std::uint16_t localPort, ByteView payload, int signedLength, bool closing,
-               std::int64_t now);
+    void route(std::uint16_t localPort, ByteView payload, std::uint32_t sequence, int direction,
+               bool closing, std::int64_t now);
 
     ConnectionViews& views_;
     const ServerPortList& ports_;

@@ -42,4 +42,21 @@ template <typename Handler> std::size_t walkFrames(ByteView payload, Handler&& h
     return count;
 }
 
+// The part of payload from the first whole frame that begins at or after byte `from`; the
+// frames before it were handled already (the capture saw those bytes before). Empty when no
+// frame begins there.
+inline ByteView framesFrom(ByteView payload, std::size_t from) {
+    if (from == 0)
+        return payload;
+    ByteView rest;
+    walkFrames(payload, [&](const FrameView& frame) {
+        const auto at = static_cast<std::size_t>(frame.frame.data() - payload.data());
+        if (at < from)
+            return true;
+        rest = payload.subspan(at);
+        return false;
+    });
+    return rest;
+}
+
 } // namespace av

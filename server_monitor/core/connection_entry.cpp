@@ -58,6 +58,7 @@ void ConnectionEntry::clear() {
     startPosition.assign(kUnknownText);
     connectTime = 0;
     lastSeen = 0;
+    fromClient.clear();
 }
 
 HostName ConnectionEntry::hostName() const {

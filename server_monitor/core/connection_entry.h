@@ -7,6 +7,7 @@
 // holds the client it looked up. Everything else belongs to the thread that handles captured
 // datagrams.
 
+#include "capture/core/seen_segments.h"
 #include "common/fixed_text.h"
 
 #include <cstddef>
@@ -62,6 +63,7 @@ public:
     ItemName startPosition;
     std::int64_t connectTime = 0; // seconds
     std::int64_t lastSeen = 0;    // packet time of the last datagram that touched the entry
+    SeenSegments fromClient;      // so that a resent segment's messages count once
 
 private:
     mutable std::mutex lock_;

@@ -78,7 +78,11 @@ void DatagramHandler::toServer(ByteView datagram, const CapturedSegment& segment
         }
         if (entry != nullptr) { // nullptr: 24 clients online, this one is ignored
             entry->lastSeen = packetTime_;
-            walkFrames(payloadOf(datagram, segment),
+            // Bytes the capture saw before (a resent segment) are not handled again.
+            const ByteView payload = payloadOf(datagram, segment);
+            const std::uint32_t seen = entry->fromClient.seenPrefix(
+                segment.sequence, static_cast<std::uint32_t>(payload.size()));
+            walkFrames(framesFrom(payload, seen),
                        [&](const FrameView& frame) { clientFrame(*entry, frame); });
         }
     }

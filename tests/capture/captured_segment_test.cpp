@@ -47,6 +47,7 @@ TEST(ParseSegment, ReadsEveryHeaderField) {
     fields.sourcePort = 3000;
     fields.destinationPort = 7915;
     fields.flags = 0x18;
+    fields.sequence = 0x89ABCDEFu;
     fields.ipOptionBytes = 4;
     fields.tcpOptionBytes = 12;
     fields.payload = bytes({1, 2, 3, 4, 5});
@@ -62,6 +63,7 @@ TEST(ParseSegment, ReadsEveryHeaderField) {
     EXPECT_EQ(s->tcpHeaderStart, 24u);
     EXPECT_EQ(s->sourcePort, 3000);
     EXPECT_EQ(s->destinationPort, 7915);
+    EXPECT_EQ(s->sequence, 0x89ABCDEFu);
     EXPECT_EQ(s->tcpHeaderLength, 32);
     EXPECT_EQ(s->flags, 0x18);
     EXPECT_FALSE(s->closing);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -23,7 +24,25 @@ struct DatagramSpec {
     std::vector<std::uint8_t> payload;
     // Protocol value put in the pseudo-header; by default the header's own.
     std::optional<std::uint8_t> pseudoHeaderProtocol;
+    // TCP sequence number; by default each datagram of a flow (addresses and ports) follows
+    // the one built before it, as a sender's segments do.
+    std::optional<std::uint32_t> sequence;
 };
+
+// The next sequence number of a flow, for datagrams built without one.
+inline std::uint32_t nextSequence(const DatagramSpec& fields) {
+    static std::map<std::vector<std::uint8_t>, std::uint32_t> next;
+    std::vector<std::uint8_t> flow(fields.source.begin(), fields.source.end());
+    flow.insert(flow.end(), fields.destination.begin(), fields.destination.end());
+    for (const std::uint16_t port : {fields.sourcePort, fields.destinationPort}) {
+        flow.push_back(static_cast<std::uint8_t>(port >> 8));
+        flow.push_back(static_cast<std::uint8_t>(port));
+    }
+    const auto [it, added] = next.try_emplace(flow, 0xA1000007u);
+    const std::uint32_t sequence = it->second;
+    it->second += static_cast<std::uint32_t>(fields.payload.size());
+    return sequence;
+}
 
 inline DatagramSpec withPayload(std::vector<std::uint8_t> payload) {
     DatagramSpec fields;
@@ -74,9 +93,10 @@ inline std::vector<std::uint8_t> buildDatagram(const DatagramSpec& fields) {
     tcp[1] = static_cast<std::uint8_t>(fields.sourcePort);
     tcp[2] = static_cast<std::uint8_t>(fields.destinationPort >> 8);
     tcp[3] = static_cast<std::uint8_t>(fields.destinationPort);
-    tcp[4] = 0xA1; // sequence and acknowledgement numbers
-    tcp[7] = 0x07;
-    tcp[8] = 0xB2;
+    const std::uint32_t sequence = fields.sequence ? *fields.sequence : nextSequence(fields);
+    for (std::size_t i = 0; i < 4; ++i)
+        tcp[4 + i] = static_cast<std::uint8_t>(sequence >> (24 - 8 * i));
+    tcp[8] = 0xB2; // acknowledgement number
     tcp[11] = 0x09;
     tcp[12] = static_cast<std::uint8_t>((thl / 4) << 4);
     tcp[13] = fields.flags;

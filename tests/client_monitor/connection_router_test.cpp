@@ -187,6 +187,22 @@ TEST_F(Router, PayloadsReachTheViewWithTheirDirection) {
     EXPECT_EQ(v->aircraft().slot(0)->lastUpdate, now);
 }
 
+TEST_F(Router, ResentServerBytesAreDecodedOnce) {
+    auto chat = [](std::uint32_t sequence, Bytes payload) {
+        DatagramSpec s = fromServer(50000, std::move(payload));
+        s.sequence = sequence;
+        return s;
+    };
+    const Bytes hello = test::chatFrame("(bob)hello");
+    const Bytes again = test::chatFrame("(bob)again");
+    send(chat(1000, hello));
+    send(chat(1000, hello)); // resent as it was
+    Bytes both = hello;
+    both.insert(both.end(), again.begin(), again.end());
+    send(chat(1000, both)); // resent with a new frame behind it
+    EXPECT_EQ(host.chats, (std::vector<std::string>{"Server1 (bob)hello", "Server1 (bob)again"}));
+}
+
 TEST_F(Router, ChecksumsOfForeignSegmentsOnly) {
     Bytes bad = buildDatagram(fromServer(50000, test::addFrame(7, "alice")));
     bad.back() ^= 0xFF; // payload byte changed after the checksum

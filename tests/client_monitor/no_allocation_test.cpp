@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace av {
 namespace {
 
@@ -63,17 +65,25 @@ TEST(NoAllocation, RoutingDatagramsOfAKnownConnection) {
     fields.destinationPort = 40000;
     fields.payload = test::addFrame(7, "alice");
     router.onDatagram(test::buildDatagram(fields), 10); // opens the window
-    fields.payload = test::join({test::state(7, 33), test::state(7, 34)});
-    const Bytes fromServer = test::buildDatagram(fields);
+    // A thousand segments each way, built beforehand; each one new data (its own sequence
+    // number), so each is decoded.
+    std::vector<Bytes> fromServer;
+    std::vector<Bytes> toServer;
+    for (int i = 0; i < 1000; ++i) {
+        fields.payload = test::join({test::state(7, 33), test::state(7, 34)});
+        fromServer.push_back(test::buildDatagram(fields));
+    }
     std::swap(fields.source, fields.destination);
     std::swap(fields.sourcePort, fields.destinationPort);
-    fields.payload = test::state(42, 20);
-    const Bytes toServer = test::buildDatagram(fields);
+    for (int i = 0; i < 1000; ++i) {
+        fields.payload = test::state(42, 20);
+        toServer.push_back(test::buildDatagram(fields));
+    }
 
     const long before = test::allocationCount();
-    for (int i = 0; i < 1000; ++i) {
-        router.onDatagram(fromServer, 10);
-        router.onDatagram(toServer, 10);
+    for (std::size_t i = 0; i < fromServer.size(); ++i) {
+        router.onDatagram(fromServer[i], 10);
+        router.onDatagram(toServer[i], 10);
     }
     EXPECT_EQ(test::allocationCount() - before, 0);
     ASSERT_EQ(views.views().size(), 1u);

@@ -408,6 +408,37 @@ TEST_F(DatagramHandlerTest, ClientChatGoesToTheListenerServerChatDoesNot) {
     EXPECT_THAT(listener.lines, ElementsAre("CHAT (bob)hi", "CHAT "));
 }
 
+TEST_F(DatagramHandlerTest, ResentBytesCountOnceAndSegmentsOutOfOrderAllCount) {
+    using test::kPshAck;
+    const auto chat = [](std::string_view text) { return writeChat(Chat{text}); };
+    const auto first = joinFrames({loginFrame("pilot"), joinFrame(0, "F-15C", "RW01")});
+    const auto size = [](const std::vector<std::uint8_t>& v) {
+        return static_cast<std::uint32_t>(v.size());
+    };
+    constexpr std::uint32_t kStart = 0xFFFFFFF0u; // the numbers wrap inside this exchange
+    handle(toServer(pilot, first, kPshAck, kStart));
+    handle(toServer(pilot, first, kPshAck, kStart)); // resent as it was
+    // Resent with a new message behind it, as a sender may do: only the new one counts.
+    handle(toServer(pilot, joinFrames({first, chat("(pilot)new")}), kPshAck, kStart));
+    const std::uint32_t next = kStart + size(first) + size(chat("(pilot)new"));
+    // A later segment overtakes the one before it; both count, in the order they came.
+    handle(toServer(pilot, chat("(pilot)later"), kPshAck, next + size(chat("(pilot)gap"))));
+    handle(toServer(pilot, chat("(pilot)gap"), kPshAck, next));
+    handle(toServer(pilot, chat("(pilot)gap"), kPshAck, next));
+    EXPECT_THAT(listener.lines,
+                ElementsAre("LOGIN 1000 #0 pilot 10.0.0.5:3000", "JOIN 1000 #0 pilot 10.0.0.5:3000",
+                            "CHAT (pilot)new", "CHAT (pilot)later", "CHAT (pilot)gap"));
+
+    // The same address and port after a logout is a new connection: nothing of the old one
+    // is remembered.
+    listener.lines.clear();
+    handle(toServer(pilot, {}, test::kFinAck));
+    handle(toServer(pilot, first, kPshAck, kStart));
+    EXPECT_THAT(listener.lines,
+                ElementsAre("LOGOUT 1000 #0 pilot 10.0.0.5:3000", "LOGIN 1000 #0 pilot 10.0.0.5:3000",
+                            "JOIN 1000 #0 pilot 10.0.0.5:3000"));
+}
+
 TEST_F(DatagramHandlerTest, FrameCutBySegmentEndIsDropped) {
     auto frames = joinFrames({loginFrame("pilot"), joinFrame(0, "F-15C", "RW01")});
     frames.resize(frames.size() - 3);

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,9 +47,12 @@ joinFrames(std::initializer_list<std::vector<std::uint8_t>> frames) {
     return out;
 }
 
+// Without a sequence number the datagram follows the client's previous one.
 inline std::vector<std::uint8_t> toServer(const Client& c, std::vector<std::uint8_t> payload,
-                                          std::uint8_t flags = kPshAck) {
+                                          std::uint8_t flags = kPshAck,
+                                          std::optional<std::uint32_t> sequence = std::nullopt) {
     DatagramSpec fields;
+    fields.sequence = sequence;
     fields.source = c.address;
     fields.sourcePort = c.port;
     fields.destination = kServerHost;

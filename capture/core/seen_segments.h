@@ -1,0 +1,37 @@
+#pragma once
+// The last payload ranges of one direction of a TCP connection, by sequence number. A segment
+// the sender transmitted again (no acknowledgement in time, a tail-loss probe) crosses the wire
+// twice and the capture sees it twice; its messages must still count once. Segments that
+// arrive out of order are new data and are handled as they come. Only the last few ranges are
+// kept: a retransmission older than that counts again, which is rare and costs a double, never
+// a loss.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace av {
+
+class SeenSegments {
+public:
+    static constexpr std::size_t kRemembered = 8;
+
+    // How many leading bytes of a payload at `sequence` of `length` bytes were seen before:
+    // `length` for a retransmission, 0 for new data, in between when a resent segment also
+    // carries new bytes. The segment is remembered. Sequence numbers wrap around at 2^32.
+    std::uint32_t seenPrefix(std::uint32_t sequence, std::uint32_t length);
+
+    // Forgets every range (a new connection in the same place).
+    void clear();
+
+private:
+    struct Range {
+        std::uint32_t start = 0;
+        std::uint32_t length = 0;
+    };
+    std::array<Range, kRemembered> ranges_{};
+    std::size_t count_ = 0;
+    std::size_t next_ = 0; // the slot the next range goes to, oldest first once full
+};
+
+} // namespace av
