@@ -56,8 +56,11 @@ function(av_add_test)
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
-    target_compile_definitions(${T_NAME} PRIVATE
-        AV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" AV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    # No path of the build folder on the compile line: a test file compiles the same in every
+    # build folder of scripts/test, so its legs share it through the compiler cache. A test
+    # that runs one of the programs includes "av_test_programs.h" (tests/CMakeLists.txt).
+    target_compile_definitions(${T_NAME} PRIVATE AV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    target_include_directories(${T_NAME} PRIVATE ${PROJECT_BINARY_DIR}/tests/generated)
     gtest_discover_tests(${T_NAME}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${T_ENVIRONMENT}")

@@ -2,6 +2,7 @@
 // Running avsim from tests: child processes with a bounded life, and the event lines of their
 // logs read back as fields.
 
+#include "av_test_programs.h"
 #include "avsim/sim_log.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ extern char** environ;
 namespace av::test {
 
 inline std::filesystem::path avsimPath() {
-    return std::filesystem::path(AV_BINARY_DIR) / "avsim" / "avsim";
+    return std::filesystem::path(AVSIM_BINARY);
 }
 
 // One event line of an avsim log.

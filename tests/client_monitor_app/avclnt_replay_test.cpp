@@ -1,6 +1,7 @@
 // Avclnt --headless --replay on captures made here: the program's whole output, its exit
 // status and the chat log it writes.
 
+#include "av_test_programs.h"
 #include "tests/capture/datagram_builder.h"
 #include "tests/client_monitor/decoder_support.h"
 #include "tests/common/temp_folder.h"

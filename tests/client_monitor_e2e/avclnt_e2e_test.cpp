@@ -2,6 +2,7 @@
 // the stand-in game while other bots fly on another host: the final table lists those bots
 // with their aircraft, packs, IFF, G, fuel, flaps and trim as they flew them.
 
+#include "av_test_programs.h"
 #include "tests/common/temp_folder.h"
 #include "tests/support/test_hosts.h"
 

@@ -3,6 +3,7 @@
 // start's values and the command line's words ahead of them, names the connection's window
 // after the server, and closes the error pop-up the client opens.
 
+#include "av_test_programs.h"
 #include "game_interface/linux/linux_game_windows.h"
 #include "tests/common/temp_folder.h"
 #include "tests/support/test_hosts.h"

@@ -1,5 +1,6 @@
 // The program Avclnt started with its window (offscreen), as a user starts it: it comes up,
 // runs its start-up and leaves through the normal exit, writing what the exit writes.
+#include "av_test_programs.h"
 #include "tests/common/temp_folder.h"
 
 #include <QProcess>

@@ -2,6 +2,7 @@
 // do not know and capture files they cannot read, or that break off. Each ends with status 2
 // and says why in one line on standard error; a bad command line adds the usage.
 
+#include "av_test_programs.h"
 #include "tests/common/temp_folder.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pcap_writer.h"

@@ -2,6 +2,7 @@
 // each starts with the defaults (its replay prints what a run without the file prints), runs
 // to its end, and leaves a file it could not read as it found it.
 
+#include "av_test_programs.h"
 #include "tests/common/temp_folder.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pcap_writer.h"

@@ -5,6 +5,4 @@ av_add_test(NAME avmoni_e2e_tests
     LIBS av_test_hosts av_test_child
     LABELS netns
     TIMEOUT 180)
-target_compile_definitions(avmoni_e2e_tests PRIVATE
-    AVMONI_BINARY="$<TARGET_FILE:Avmoni>" AVSIM_BINARY="$<TARGET_FILE:avsim>")
 add_dependencies(avmoni_e2e_tests Avmoni avsim)

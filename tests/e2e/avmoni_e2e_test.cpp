@@ -2,6 +2,7 @@
 // the server host, Avmoni --headless capturing there, three bots on the client host that log
 // in, join, fly, chat and leave. What Avmoni prints and logs is checked against what the bots
 // did.
+#include "av_test_programs.h"
 #include "tests/common/temp_folder.h"
 #include "tests/e2e/host_child.h"
 #include "tests/support/child_process.h"

@@ -3,6 +3,7 @@
 // capture interface goes down and comes back. Bots log in and out in rounds before and after
 // each fault; every round's events must be printed (counted) whatever the fault, and logged
 // whenever the fault allows it.
+#include "av_test_programs.h"
 #include "tests/common/temp_folder.h"
 #include "tests/e2e/host_child.h"
 #include "tests/support/child_process.h"

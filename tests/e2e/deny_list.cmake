@@ -5,6 +5,4 @@ av_add_test(NAME deny_list_e2e_tests
          av_test_child
     LABELS netns
     TIMEOUT 300)
-target_compile_definitions(deny_list_e2e_tests PRIVATE
-    AVMONI_BINARY="$<TARGET_FILE:Avmoni>" AVSIM_BINARY="$<TARGET_FILE:avsim>")
 add_dependencies(deny_list_e2e_tests Avmoni avsim)

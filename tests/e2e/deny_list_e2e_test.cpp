@@ -2,6 +2,7 @@
 // Avmoni on the server host, bots on the client host whose address "ipfilter.txt" lists.
 // A bot whose connection is dropped never hears back; it gives up at its --exit-after.
 
+#include "av_test_programs.h"
 #include "capture/core/raw_address.h"
 #include "capture/pcap/local_addresses.h"
 #include "common/clock.h"

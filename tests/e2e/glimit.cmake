@@ -5,5 +5,4 @@ av_add_test(NAME glimit_e2e_tests
     LIBS avsim_lib av_test_child
     LABELS e2e
     TIMEOUT 120)
-target_compile_definitions(glimit_e2e_tests PRIVATE AVMONI_BINARY="$<TARGET_FILE:Avmoni>")
 add_dependencies(glimit_e2e_tests Avmoni avsim)

@@ -2,6 +2,7 @@
 // one bot at 8 G is damaged at one unit per second from its 31st state on, one at 5 G is left
 // alone, and the chat comes from the limiter's connection.
 
+#include "av_test_programs.h"
 #include "tests/avsim/avsim_support.h"
 #include "tests/common/temp_folder.h"
 #include "tests/server_monitor_glimit/damage_pace.h"

@@ -2,6 +2,7 @@
 // avsim for the X11 tests: a game folder laid out once, launches that add avsim's own log
 // option to the game's command line, and the log's event lines read back.
 
+#include "av_test_programs.h"
 #include "game_interface/core/game_windows.h"
 
 #include "tests/support/wait_until.h"
@@ -19,7 +20,7 @@
 namespace av::test {
 
 inline std::filesystem::path avsimProgram() {
-    return std::filesystem::path(AV_BINARY_DIR) / "avsim" / "avsim";
+    return std::filesystem::path(AVSIM_BINARY);
 }
 
 // Lays out a game folder with avsim under the game's executable names; empty on failure.

@@ -1,5 +1,6 @@
 // Avmoni --headless --replay over small capture files written here: the exact output lines,
 // the event log line by line, the chat log, and the failures of unreadable files.
+#include "av_test_programs.h"
 #include "tests/capture/datagram_builder.h"
 #include "tests/common/temp_folder.h"
 #include "tests/support/child_process.h"

@@ -3,6 +3,7 @@
 // at an avsim game folder, and the game server processes it starts, found by their command
 // line. Every wait is bounded.
 
+#include "av_test_programs.h"
 #include "game_interface/core/game_program.h"
 #include "game_interface/linux/console_terminals.h"
 #include "tests/common/temp_folder.h"
