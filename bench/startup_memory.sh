@@ -12,6 +12,8 @@
 # defaults hold. "capture failed" is Avmoni with an interface number past the table: the
 # window and everything else, without the capture's ring. "--version" loads Avmoni and the
 # libraries it links and ends before Qt starts: the share of the start-up that is loading.
+# "one text line" is the bare window showing a line of Latin and Japanese text, as the
+# monitors' windows do: what any window with such text pays for its fonts.
 #
 #   sudo bench/startup_memory.sh [BUILD_DIR]          (default: build)
 set -euo pipefail
@@ -52,6 +54,7 @@ runs = int(os.environ["RUNS"])
 host, out = os.environ["HOST"], os.environ["OUT"]
 programs = [
     ("bare Qt Widgets window", [os.environ["BARE"]], None),
+    ("bare window, one text line", [os.environ["BARE"], "--text"], None),
     ("Avmoni, capturing", [os.environ["AVMONI"], "--exit-after", "0"], None),
     ("Avmoni, capture failed", [os.environ["AVMONI"], "--exit-after", "0"],
      "[ProgramData]\nInterfaceNumber=9\n"),
