@@ -42,20 +42,11 @@ fi
 avsim=$build/avsim/avsim
 avmoni=$build/server_monitor/app/Avmoni
 avclnt=$build/client_monitor/app/Avclnt
-for program in "$avsim" "$avmoni" "$avclnt"; do
-    [[ -x $program ]] || {
-        echo "build $build first (targets avsim Avmoni Avclnt): $program is missing" >&2
-        exit 1
-    }
-done
-command -v tcpdump >/dev/null || {
-    echo "tcpdump is missing (scripts/setup installs it)" >&2
-    exit 1
-}
-[[ $(id -u) -eq 0 ]] || {
-    echo "needs root (test hosts, capture)" >&2
-    exit 1
-}
+# shellcheck source=bench/bench_common.sh
+source "$root/bench/bench_common.sh"
+require_programs "avsim Avmoni Avclnt" "$avsim" "$avmoni" "$avclnt"
+require_command tcpdump
+require_root "test hosts, capture"
 
 port=7915
 server=avt$$-load-server

@@ -23,29 +23,12 @@ runs=${RUNS:-11}
 bare=$build/bench/bare_window
 avmoni=$build/server_monitor/app/Avmoni
 avclnt=$build/client_monitor/app/Avclnt
-for program in "$bare" "$avmoni" "$avclnt"; do
-    [[ -x $program ]] || {
-        echo "build $build first (targets bare_window Avmoni Avclnt): $program is missing" >&2
-        exit 1
-    }
-done
-[[ $(id -u) -eq 0 ]] || {
-    echo "needs root (test host, capture)" >&2
-    exit 1
-}
+# shellcheck source=bench/bench_common.sh
+source "$root/bench/bench_common.sh"
+require_programs "bare_window Avmoni Avclnt" "$bare" "$avmoni" "$avclnt"
+require_root "test host, capture"
 
-host=avt$$-start-server
-out=$(mktemp -d)
-cleanup() {
-    "$root/scripts/testhosts" down "$host" >/dev/null 2>&1 || true
-    rm -rf "$out"
-}
-trap cleanup EXIT
-"$root/scripts/testhosts" up "$host" >/dev/null
-
-export QT_QPA_PLATFORM=offscreen
-export XDG_RUNTIME_DIR=$out/runtime
-mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+offscreen_test_host avt$$-start-server
 
 RUNS=$runs HOST=$host OUT=$out BARE=$bare AVMONI=$avmoni AVCLNT=$avclnt python3 - <<'PY'
 import os, statistics, subprocess, sys, time
