@@ -55,7 +55,6 @@ function(av_add_test)
     endif()
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-    set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
     # No path of the build folder on the compile line: a test file compiles the same in every
     # build folder of scripts/test, so its legs share it through the compiler cache. A test
     # that runs one of the programs includes "av_test_programs.h" (tests/CMakeLists.txt).
