@@ -24,6 +24,7 @@ bool processAlive(ProcessId pid) {
     std::FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "rb");
     if (!stat)
         return false;
+    // The name is at most 15 characters, so the state is well inside the first 512 bytes.
     char text[512];
     const std::size_t length = std::fread(text, 1, sizeof text, stat);
     const bool readFailed = std::ferror(stat) != 0;
