@@ -20,4 +20,9 @@ void AircraftRecord::reset() {
     maxG = 0.0;
 }
 
+bool AircraftRecord::isReset() const {
+    return fuelPercent == -1.0 && fuelCapacity == -1.0 && !receiving && sampleCount == 0 &&
+           maxG == 0.0;
+}
+
 } // namespace av

@@ -38,6 +38,10 @@ struct AircraftRecord {
     // Names, pack, IFF, the present flag, G, flap and trim stay.
     void reset();
 
+    // True when reset() would change nothing. Compares only what reset() sets: the position
+    // and G stay, and may hold a NaN from the wire, which equals nothing.
+    bool isReset() const;
+
     bool operator==(const AircraftRecord&) const = default;
 };
 

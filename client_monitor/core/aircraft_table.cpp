@@ -68,12 +68,8 @@ void AircraftTable::expire(std::int64_t now, bool includeOwn) {
 std::optional<std::int64_t> AircraftTable::nextExpiry(bool includeOwn) const {
     std::optional<std::int64_t> first;
     const auto consider = [&](const AircraftRecord& r) {
-        if (!expires(r))
-            return;
         // An expired record keeps its place; expiring it again changes nothing.
-        AircraftRecord expired = r;
-        expired.reset();
-        if (expired == r)
+        if (!expires(r) || r.isReset())
             return;
         const std::int64_t at = r.lastUpdate + kExpirySeconds + 1;
         if (!first || at < *first)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,26 @@ TEST_F(View, ListedFromTheThirdStateUntilSilentForMoreThanFiveSeconds) {
     fromServer(state(7));
     view.refresh(now);
     EXPECT_EQ(view.listedCount(), 1);
+}
+
+// The replay skips refreshes up to the next expiry, so an aircraft that has expired must not
+// be reported due again: a NaN position from the wire once kept it due forever,
+// and the replay of a long gap then refreshed once per interval for years.
+TEST_F(View, AnExpiredAircraftIsNoLongerDueWhateverItsPosition) {
+    for (const float x : {0.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(x);
+        ConnectionView v{2, settings, host};
+        const Bytes add = addFrame(7, "alice");
+        v.deliver(add, static_cast<int>(add.size()), now);
+        for (int i = 0; i < 3; ++i) {
+            const Bytes s = stateFrame({.id = 7, .x = x, .g = 10});
+            v.deliver(s, static_cast<int>(s.size()), now);
+        }
+        EXPECT_EQ(v.aircraft().nextExpiry(false), now + 6);
+        v.refresh(now + 6);
+        EXPECT_EQ(v.listedCount(), 0);
+        EXPECT_EQ(v.aircraft().nextExpiry(false), std::nullopt);
+    }
 }
 
 TEST_F(View, OwnAircraftOnlyWithDisplaySelf) {
