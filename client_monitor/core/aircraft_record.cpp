@@ -1,6 +1,18 @@
 #include "client_monitor/core/aircraft_record.h"
 
+#include <tuple>
+
 namespace av {
+
+namespace {
+
+// What reset() sets, and to what: one list, so that isReset() cannot miss a field.
+template <typename Record> auto countingFields(Record& r) {
+    return std::tie(r.fuelPercent, r.fuelCapacity, r.receiving, r.sampleCount, r.maxG);
+}
+constexpr std::tuple kCountingStart{-1.0, -1.0, false, std::uint32_t{0}, 0.0};
+
+} // namespace
 
 void AircraftRecord::makeFresh() {
     present = false;
@@ -13,16 +25,11 @@ void AircraftRecord::makeFresh() {
 }
 
 void AircraftRecord::reset() {
-    fuelPercent = -1.0;
-    fuelCapacity = -1.0;
-    receiving = false;
-    sampleCount = 0;
-    maxG = 0.0;
+    countingFields(*this) = kCountingStart;
 }
 
 bool AircraftRecord::isReset() const {
-    return fuelPercent == -1.0 && fuelCapacity == -1.0 && !receiving && sampleCount == 0 &&
-           maxG == 0.0;
+    return countingFields(*this) == kCountingStart;
 }
 
 } // namespace av
