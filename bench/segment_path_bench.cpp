@@ -68,7 +68,7 @@ void BM_ServerDatagramPath(benchmark::State& state) {
         if (!av::ipHeaderChecksumOk(bytes, *segment) || !av::tcpChecksumOk(bytes, *segment))
             state.SkipWithError("checksum failed");
         frames += static_cast<std::int64_t>(
-            av::walkFrames(av::payloadOf(bytes, *segment),
+            av::walkFrames(av::segmentPayload(bytes, *segment),
                            [](const av::FrameView& f) { benchmark::DoNotOptimize(f.type); }));
     }
     benchmark::DoNotOptimize(frames);

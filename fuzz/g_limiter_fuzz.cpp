@@ -4,7 +4,7 @@
 // destroy value, and no object is watched or listed twice.
 #include "common/clock.h"
 #include "protocol/core/frame_walk.h"
-#include "server_monitor/core/g_limiter.h"
+#include "server_monitor/glimiter/core/g_limiter.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Deny-list files as anyone may leave them: any bytes must read without harm, every address
 // and mask text must convert, and what the program writes back must read back the same.
-#include "server_monitor/core/deny_list_file.h"
-#include "server_monitor/core/filter_address.h"
+#include "server_monitor/denylist/core/deny_list_file.h"
+#include "server_monitor/denylist/core/filter_address.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto segment = av::parseSegment(datagram);
     if (!segment)
         return 0;
-    const av::ByteView payload = av::payloadOf(datagram, *segment);
+    const av::ByteView payload = av::segmentPayload(datagram, *segment);
     if (payload.size() > datagram.size() ||
         (!payload.empty() && (payload.data() < datagram.data() ||
                               payload.data() + payload.size() > datagram.data() + datagram.size())))

@@ -40,7 +40,7 @@ std::optional<CapturedSegment> parseSegment(ByteView datagram) {
     return s;
 }
 
-ByteView payloadOf(ByteView datagram, const CapturedSegment& segment) {
+ByteView segmentPayload(ByteView datagram, const CapturedSegment& segment) {
     const auto length =
         static_cast<std::size_t>(segment.payloadLength > 0 ? segment.payloadLength : 0);
     if (length == 0 || !fits(datagram.size(), segment.payloadStart, length))

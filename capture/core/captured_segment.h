@@ -51,6 +51,6 @@ struct CapturedSegment {
 std::optional<CapturedSegment> parseSegment(ByteView datagram);
 
 // The payload bytes; empty when there are none. Always inside `datagram`.
-ByteView payloadOf(ByteView datagram, const CapturedSegment& segment);
+ByteView segmentPayload(ByteView datagram, const CapturedSegment& segment);
 
 } // namespace av

@@ -5,7 +5,7 @@
 #include "client_monitor/app/avclnt_console.h"
 #include "client_monitor/app/avclnt_replay.h"
 #include "client_monitor/app/cavclntapp.h"
-#include "client_monitor/app/process_folders.h"
+#include "client_monitor/net/process_folders.h"
 #include "client_monitor/core/avclnt_keys.h"
 #include "console/core/console_usage.h"
 #include "console/core/replay_clock.h"

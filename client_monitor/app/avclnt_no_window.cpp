@@ -1,6 +1,6 @@
 // The window's entry point in a build without widgets.
 #include "client_monitor/app/avclnt_headless.h"
-#include "client_monitor/app/avclnt_window.h"
+#include "client_monitor/qt/avclnt_window.h"
 
 #include <cstdio>
 

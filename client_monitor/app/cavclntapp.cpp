@@ -1,6 +1,6 @@
 #include "client_monitor/app/cavclntapp.h"
 
-#include "client_monitor/app/host_lookup.h"
+#include "client_monitor/net/host_lookup.h"
 #include "client_monitor/core/avclnt_keys.h"
 #include "client_monitor/core/command_words.h"
 #include "game_interface/linux/linux_game_windows.h"

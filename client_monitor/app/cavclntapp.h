@@ -10,7 +10,7 @@
 #include "capture/pcap/datagram_sink.h"
 #include "client_monitor/app/avclnt_events.h"
 #include "client_monitor/app/avclnt_live_parts.h"
-#include "client_monitor/app/close_error_qt_timers.h"
+#include "client_monitor/net/close_error_qt_timers.h"
 #include "client_monitor/core/avclnt_settings.h"
 #include "client_monitor/core/avclnt_sheet_values.h"
 #include "client_monitor/core/connection_router.h"

@@ -1,6 +1,6 @@
 // Avclnt: the AVIORA client monitor.
 #include "client_monitor/app/avclnt_headless.h"
-#include "client_monitor/app/avclnt_window.h"
+#include "client_monitor/qt/avclnt_window.h"
 #include "console/core/console_options.h"
 
 #include <cstdio>

@@ -49,7 +49,7 @@ void ConnectionRouter::onDatagram(ByteView datagram, std::int64_t now) {
     const std::uint16_t localPort = dir > 0 ? segment->destinationPort : segment->sourcePort;
     if (segment->headersExceedTotal)
         return;
-    const ByteView payload = payloadOf(datagram, *segment);
+    const ByteView payload = segmentPayload(datagram, *segment);
     if (segment->closing) {
         const auto it = portMap_.find(localPort);
         if (it != portMap_.end() && it->second.closeErrorTimer != 0 && timers_)

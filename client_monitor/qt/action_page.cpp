@@ -4,6 +4,7 @@
 #include "client_monitor/qt/config_sheet_texts.h"
 #include "client_monitor/qt/sheet_controls.h"
 #include "client_monitor/qt/sound_player.h"
+#include "desktop/qt/ui_text.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -14,14 +15,6 @@
 #include <QVBoxLayout>
 
 namespace av {
-
-namespace {
-
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-} // namespace
 
 CActionPage::CActionPage(avclnt::SheetValues& values, std::shared_ptr<ConfigSheetDialogs> dialogs,
                          SoundPlayer& sounds, QString gameBrowseFolder, QWidget* parent)

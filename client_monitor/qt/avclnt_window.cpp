@@ -1,8 +1,8 @@
-#include "client_monitor/app/avclnt_window.h"
+#include "client_monitor/qt/avclnt_window.h"
 
 #include "client_monitor/app/avclnt_headless.h"
 #include "client_monitor/app/cavclntapp.h"
-#include "client_monitor/app/process_folders.h"
+#include "client_monitor/net/process_folders.h"
 #include "client_monitor/qt/game_start_commands.h"
 #include "client_monitor/qt/main_frame.h"
 #include "client_monitor/qt/wave_sound_player.h"

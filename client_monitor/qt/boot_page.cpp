@@ -4,6 +4,7 @@
 #include "client_monitor/qt/config_sheet_dialogs.h"
 #include "client_monitor/qt/config_sheet_texts.h"
 #include "client_monitor/qt/sheet_controls.h"
+#include "desktop/qt/ui_text.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -15,10 +16,6 @@
 namespace av {
 
 namespace {
-
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 constexpr std::array<const char*, CBootPage::kCheckCount> kCheckTexts{
     config_ui::kStartUp, config_ui::kStartChat, config_ui::kChatLog, config_ui::kTrayMinimize,

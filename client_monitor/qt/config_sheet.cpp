@@ -6,19 +6,12 @@
 #include "client_monitor/qt/config_sheet_texts.h"
 #include "client_monitor/qt/monitor_page.h"
 #include "client_monitor/qt/view_page.h"
+#include "desktop/qt/ui_text.h"
 #include "packlist/qt/packlist_dialogs.h"
 #include "packlist/qt/packlist_page.h"
 #include "packlist/qt/packlist_page_texts.h"
 
 namespace av {
-
-namespace {
-
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-} // namespace
 
 CConfigSheet::CConfigSheet(const avclnt::SheetValues& values, const ConfigSheetContext& context,
                            QWidget* parent)

@@ -1,6 +1,7 @@
 #include "client_monitor/qt/config_sheet_dialogs.h"
 
 #include "client_monitor/qt/config_sheet_texts.h"
+#include "desktop/qt/ui_text.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -10,10 +11,6 @@
 namespace av {
 
 namespace {
-
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* parent, const char* title,
                                             const QString& folder, const char* typeFilter) {

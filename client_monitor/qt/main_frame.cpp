@@ -13,6 +13,7 @@
 #include "client_monitor/qt/sound_player.h"
 #include "client_monitor/qt/window_event_relay.h"
 #include "common/game_text.h"
+#include "desktop/qt/ui_text.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -31,10 +32,6 @@
 namespace av {
 
 namespace {
-
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 constexpr int kViewCommands[] = {avclnt_ui::kCmdDisplaySelf, avclnt_ui::kCmdSortIcon,
                                  avclnt_ui::kCmdLoginSound, avclnt_ui::kCmdShowMaxGravity};

@@ -1,6 +1,7 @@
 #include "client_monitor/qt/monitor_page.h"
 
 #include "client_monitor/qt/config_sheet_texts.h"
+#include "desktop/qt/ui_text.h"
 #include "sheet/qt/field_checks.h"
 #include "sheet/qt/interface_address_combo.h"
 
@@ -11,14 +12,6 @@
 #include <QVBoxLayout>
 
 namespace av {
-
-namespace {
-
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-} // namespace
 
 CMonitorPage::CMonitorPage(avclnt::SheetValues& values,
                            std::span<const std::uint32_t> interfaceAddresses, QWidget* parent)

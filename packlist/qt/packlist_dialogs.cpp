@@ -1,5 +1,6 @@
 #include "packlist/qt/packlist_dialogs.h"
 
+#include "desktop/qt/ui_text.h"
 #include "packlist/core/packlist_builder.h"
 #include "packlist/qt/packlist_page_texts.h"
 
@@ -13,10 +14,6 @@
 namespace av {
 
 namespace {
-
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // Runs a dialog modally and deletes it afterwards, unless its parent took it along by going
 // while the dialog was open.

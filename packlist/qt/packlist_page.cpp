@@ -1,5 +1,6 @@
 #include "packlist/qt/packlist_page.h"
 
+#include "desktop/qt/ui_text.h"
 #include "packlist/core/packlist_builder.h"
 #include "packlist/qt/packlist_dialogs.h"
 #include "packlist/qt/packlist_page_texts.h"
@@ -34,10 +35,6 @@ namespace {
 
 // The name the worker shows in the process's thread list.
 constexpr const char* kWorkerThreadName = "packlist-build";
-
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // Paths travel as the file system's bytes; the log shows them decoded as file names are.
 fs::path toPath(const QString& name) {

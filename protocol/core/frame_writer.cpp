@@ -37,7 +37,7 @@ FrameBytes newFrame(MsgType type, std::size_t payloadSize) {
     return frameHead(static_cast<std::uint32_t>(type), payloadSize);
 }
 
-MutableByteView payloadOf(FrameBytes& frame) {
+MutableByteView framePayload(FrameBytes& frame) {
     if (frame.size() < kFrameHeadSize)
         return {};
     return MutableByteView(frame).subspan(kFrameHeadSize);

@@ -25,8 +25,8 @@ FrameBytes writeFrame(std::uint32_t type, ByteView payload);
 FrameBytes writeFrame(MsgType type, ByteView payload);
 
 // A frame with its head written and payloadSize zero bytes of payload, for writers that fill
-// the payload in place (payloadOf gives it to them).
+// the payload in place (framePayload gives it to them).
 FrameBytes newFrame(MsgType type, std::size_t payloadSize);
-MutableByteView payloadOf(FrameBytes& frame);
+MutableByteView framePayload(FrameBytes& frame);
 
 } // namespace av

@@ -87,7 +87,7 @@ FrameBytes textFrame(MsgType type, std::size_t offset, std::string_view text) {
     text = untilNul(text);
     text = text.substr(0, std::min(text.size(), kMaxPayloadSize - offset - 1));
     FrameBytes frame = newFrame(type, offset + text.size() + 1);
-    putText(payloadOf(frame), offset, text);
+    putText(framePayload(frame), offset, text);
     return frame;
 }
 
@@ -99,7 +99,7 @@ Login readLogin(ByteView payload) {
 
 FrameBytes writeLogin(const Login& login) {
     FrameBytes frame = newFrame(MsgType::Login, login.version ? kLoginSize : kLoginNameSize);
-    const MutableByteView p = payloadOf(frame);
+    const MutableByteView p = framePayload(frame);
     putText(p, 0, login.userName.view());
     if (login.version)
         writeU32Le(p, kLoginNameSize, *login.version);
@@ -143,7 +143,7 @@ std::string_view readAddObjectUser(ByteView payload) {
 
 FrameBytes writeAddObject(const AddObject& add) {
     FrameBytes frame = newFrame(MsgType::AddObject, kAddObjectSize);
-    const MutableByteView p = payloadOf(frame);
+    const MutableByteView p = framePayload(frame);
     writeU16Le(p, 0, add.kind);
     writeU16Le(p, kAddObjectOwner, add.owner);
     writeU32Le(p, 4, add.objectId);
@@ -163,7 +163,7 @@ std::optional<Ack> readAck(ByteView payload) {
 
 FrameBytes writeAck(const Ack& ack) {
     FrameBytes frame = newFrame(MsgType::Ack, 8);
-    const MutableByteView p = payloadOf(frame);
+    const MutableByteView p = framePayload(frame);
     writeU32Le(p, 0, ack.code);
     writeU32Le(p, 4, ack.value);
     return frame;
@@ -179,7 +179,7 @@ std::optional<Join> readJoin(ByteView payload) {
 
 FrameBytes writeJoin(const Join& join) {
     FrameBytes frame = newFrame(MsgType::Join, kJoinSize);
-    const MutableByteView p = payloadOf(frame);
+    const MutableByteView p = framePayload(frame);
     writeU32Le(p, 0, join.iff);
     putText(p, kJoinAircraft, join.aircraftName.view());
     putText(p, kJoinStart, join.startPosition.view());
@@ -214,7 +214,7 @@ std::optional<FlightStateA> readFlightStateA(ByteView payload) {
 
 FrameBytes writeFlightStateA(const FlightStateA& s) {
     FrameBytes frame = newFrame(MsgType::FlightState, kStateASize);
-    const MutableByteView p = payloadOf(frame);
+    const MutableByteView p = framePayload(frame);
     writeU32Le(p, 4, s.objectId);
     writeU16Le(p, 8, s.layoutVersion);
     writeF32Le(p, kStateAX, s.x);
@@ -246,7 +246,7 @@ std::optional<FlightStateB> readFlightStateB(ByteView payload) {
 
 FrameBytes writeFlightStateB(const FlightStateB& s) {
     FrameBytes frame = newFrame(MsgType::FlightState, kStateBSize);
-    const MutableByteView p = payloadOf(frame);
+    const MutableByteView p = framePayload(frame);
     writeU32Le(p, 4, s.objectId);
     writeU16Le(p, 8, s.layoutVersion);
     writeF32Le(p, kStateBX, s.x);
@@ -268,7 +268,7 @@ std::optional<Leave> readLeave(ByteView payload) {
 
 FrameBytes writeLeave(const Leave& leave) {
     FrameBytes frame = newFrame(MsgType::Leave, 8);
-    writeU32Le(payloadOf(frame), 0, leave.objectId);
+    writeU32Le(framePayload(frame), 0, leave.objectId);
     return frame;
 }
 
@@ -281,7 +281,7 @@ std::optional<RemoveObject> readRemoveObject(ByteView payload) {
 
 FrameBytes writeRemoveObject(const RemoveObject& remove) {
     FrameBytes frame = newFrame(MsgType::RemoveObject, 4);
-    writeU32Le(payloadOf(frame), 0, remove.objectId);
+    writeU32Le(framePayload(frame), 0, remove.objectId);
     return frame;
 }
 
@@ -306,7 +306,7 @@ std::optional<LockOn> readLockOn(ByteView payload) {
 
 FrameBytes writeLockOn(const LockOn& lockOn) {
     FrameBytes frame = newFrame(MsgType::LockOn, kLockOnId + 4);
-    writeU32Le(payloadOf(frame), kLockOnId, lockOn.objectId);
+    writeU32Le(framePayload(frame), kLockOnId, lockOn.objectId);
     return frame;
 }
 
@@ -320,7 +320,7 @@ std::optional<Missile> readMissile(ByteView payload) {
 
 FrameBytes writeMissile(const Missile& missile) {
     FrameBytes frame = newFrame(MsgType::Missile, kMissileId + 4);
-    const MutableByteView p = payloadOf(frame);
+    const MutableByteView p = framePayload(frame);
     writeU16Le(p, 0, static_cast<std::uint16_t>(missile.kind));
     writeU32Le(p, kMissileId, missile.objectId);
     return frame;
@@ -336,7 +336,7 @@ std::optional<Damage> readDamage(ByteView payload) {
 
 FrameBytes writeDamage(const Damage& damage) {
     FrameBytes frame = newFrame(MsgType::Damage, kDamageSize);
-    const MutableByteView p = payloadOf(frame);
+    const MutableByteView p = framePayload(frame);
     writeU32Le(p, 0, 1);
     writeU32Le(p, 4, damage.objectId);
     writeU32Le(p, 8, 1);
@@ -356,7 +356,7 @@ std::optional<AircraftCommand> readAircraftCommand(ByteView payload) {
 
 FrameBytes writeAircraftCommand(const AircraftCommand& command) {
     FrameBytes frame = textFrame(MsgType::AircraftCommand, kCommandText, command.text);
-    writeU32Le(payloadOf(frame), 0, command.objectId);
+    writeU32Le(framePayload(frame), 0, command.objectId);
     return frame;
 }
 
@@ -392,7 +392,7 @@ std::optional<Identity> readIdentity(ByteView payload) {
 
 FrameBytes writeIdentity(const Identity& identity) {
     FrameBytes frame = newFrame(MsgType::Identity, kIdentitySize);
-    const MutableByteView p = payloadOf(frame);
+    const MutableByteView p = framePayload(frame);
     writeU16Le(p, 2, identity.iff);
     writeU32Le(p, 4, identity.objectId);
     putText(p, kIdentityUser, identity.userName.view());

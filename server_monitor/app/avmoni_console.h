@@ -12,7 +12,7 @@
 // them; control characters inside a text (a tab or line end would break the line's form, an
 // escape would drive the terminal) are shown as blanks.
 
-#include "server_monitor/core/monitor_log.h"
+#include "server_monitor/traffic/core/monitor_log.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 // The window's entry point in a build without widgets.
 #include "server_monitor/app/avmoni_headless.h"
-#include "server_monitor/app/avmoni_window.h"
+#include "server_monitor/qt/avmoni_window.h"
 
 #include <cstdio>
 

@@ -5,10 +5,10 @@
 #include "chat/core/log_folder.h"
 #include "common/game_text.h"
 #include "common/profile.h"
-#include "server_monitor/core/avmoni_keys.h"
-#include "server_monitor/core/captured_chat.h"
-#include "server_monitor/core/restart_countdown.h"
-#include "server_monitor/net/cavconnect.h"
+#include "server_monitor/settings/core/avmoni_keys.h"
+#include "server_monitor/traffic/core/captured_chat.h"
+#include "server_monitor/supervision/core/restart_countdown.h"
+#include "server_monitor/glimiter/net/cavconnect.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -12,11 +12,11 @@
 #include "common/error_log.h"
 #include "common/profile.h"
 #include "game_interface/core/game_windows.h"
-#include "server_monitor/core/avmoni_settings.h"
-#include "server_monitor/core/deny_list.h"
-#include "server_monitor/core/g_limits.h"
-#include "server_monitor/core/server_host_settings.h"
-#include "server_monitor/net/nftables_runner.h"
+#include "server_monitor/settings/core/avmoni_settings.h"
+#include "server_monitor/denylist/core/deny_list.h"
+#include "server_monitor/glimiter/core/g_limits.h"
+#include "server_monitor/settings/core/server_host_settings.h"
+#include "server_monitor/denylist/net/nftables_runner.h"
 
 #include <QByteArray>
 

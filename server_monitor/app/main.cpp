@@ -1,7 +1,7 @@
 // Avmoni: the AVIORA server monitor.
 #include "server_monitor/app/avmoni_headless.h"
 #include "server_monitor/app/avmoni_options.h"
-#include "server_monitor/app/avmoni_window.h"
+#include "server_monitor/qt/avmoni_window.h"
 
 #include <cstdio>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "server_monitor/core/avmoni_sheet_values.h"
 
-#include "server_monitor/core/schedule_settings.h"
+#include "server_monitor/supervision/core/schedule_settings.h"
 
 #include <algorithm>
 #include <cmath>

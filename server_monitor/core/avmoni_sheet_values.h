@@ -5,10 +5,10 @@
 // hands it back to the application, which takes it in a fixed order (CAvmoniApp::applySheet).
 // The conversions between the two forms and the ranges the pages accept are here too.
 
-#include "server_monitor/core/avmoni_settings.h"
-#include "server_monitor/core/deny_list_file.h"
-#include "server_monitor/core/g_limits.h"
-#include "server_monitor/core/server_host_settings.h"
+#include "server_monitor/settings/core/avmoni_settings.h"
+#include "server_monitor/denylist/core/deny_list_file.h"
+#include "server_monitor/glimiter/core/g_limits.h"
+#include "server_monitor/settings/core/server_host_settings.h"
 
 #include <cstdint>
 #include <string>

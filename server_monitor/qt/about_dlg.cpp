@@ -1,39 +1,17 @@
 #include "server_monitor/qt/about_dlg.h"
 
+#include "desktop/qt/ui_text.h"
 #include "server_monitor/qt/avmoni_commands.h"
 #include "server_monitor/qt/avmoni_icon.h"
-
-#include <QDialogButtonBox>
-#include <QGridLayout>
-#include <QLabel>
-#include <QPushButton>
 
 namespace av {
 
 QString CAboutDlg::VersionText() {
-    return QString::fromUtf8(avmoni_ui::kAboutVersionPrefix) + QString::fromUtf8(AVMONI_VERSION);
+    return text(avmoni_ui::kAboutVersionPrefix) + text(AVMONI_VERSION);
 }
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QString::fromUtf8(avmoni_ui::kAboutCaption));
-    setWindowIcon(AvmoniIcon());
-
-    auto* icon = new QLabel(this);
-    icon->setPixmap(AvmoniIcon().pixmap(32, 32));
-    auto* version = new QLabel(VersionText(), this);
-    version->setObjectName("version");
-    auto* credit = new QLabel(QString::fromUtf8(kCreditText), this);
-    credit->setObjectName("credit");
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
-    layout->addWidget(version, 0, 1);
-    layout->addWidget(credit, 1, 1);
-    layout->addWidget(buttons, 0, 2, 2, 1, Qt::AlignTop);
-    layout->setHorizontalSpacing(16);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-}
+CAboutDlg::CAboutDlg(QWidget* parent)
+    : AboutBox(AvmoniIcon(), {text(avmoni_ui::kAboutCaption), VersionText(), text(kCreditText)},
+               parent) {}
 
 } // namespace av

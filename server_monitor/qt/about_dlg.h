@@ -1,13 +1,14 @@
 #pragma once
-// The about box: the program's icon, its name with the version compiled in, a credit line and
-// an OK button.
+// The server monitor's about box: "AVIORA Server Monitor Version 1.6.8" with the version
+// compiled in, its icon and credit line.
 
-#include <QDialog>
+#include "desktop/qt/about_box.h"
+
 #include <QString>
 
 namespace av {
 
-class CAboutDlg : public QDialog {
+class CAboutDlg : public AboutBox {
     Q_OBJECT
 public:
     static constexpr const char* kCreditText =
@@ -15,7 +16,6 @@ public:
 
     explicit CAboutDlg(QWidget* parent = nullptr);
 
-    // "AVIORA Server Monitor Version 1.6.8".
     static QString VersionText();
 };
 

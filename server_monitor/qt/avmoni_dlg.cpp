@@ -3,16 +3,17 @@
 #include "chat/qt/chat_dlg.h"
 #include "chat/qt/open_log_folder.h"
 #include "common/game_text.h"
+#include "desktop/qt/ui_text.h"
 #include "server_monitor/app/cavmoniapp.h"
-#include "server_monitor/core/avmoni_keys.h"
+#include "server_monitor/denylist/qt/deny_host_command.h"
 #include "server_monitor/qt/about_dlg.h"
 #include "server_monitor/qt/avmoni_commands.h"
 #include "server_monitor/qt/avmoni_icon.h"
 #include "server_monitor/qt/avmoni_sheet.h"
-#include "server_monitor/qt/connect_dlg.h"
-#include "server_monitor/qt/deny_host_command.h"
-#include "server_monitor/qt/monitor_dlg.h"
 #include "server_monitor/qt/page_list.h"
+#include "server_monitor/settings/core/avmoni_keys.h"
+#include "server_monitor/traffic/qt/connect_dlg.h"
+#include "server_monitor/traffic/qt/monitor_dlg.h"
 
 #include <QAction>
 #include <QActionEvent>
@@ -29,10 +30,6 @@
 namespace av {
 
 namespace {
-
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QAction* addCommand(QMenu* menu, const char* label, int command) {
     QAction* action = menu->addAction(text(label));

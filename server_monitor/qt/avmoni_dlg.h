@@ -12,7 +12,7 @@
 // connection page and the chat page destroyed (each saving its own keys).
 
 #include "common/profile.h"
-#include "server_monitor/core/avmoni_settings.h"
+#include "server_monitor/settings/core/avmoni_settings.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,21 +1,14 @@
 #include "server_monitor/qt/avmoni_sheet.h"
 
+#include "desktop/qt/ui_text.h"
 #include "packlist/qt/packlist_page.h"
-#include "server_monitor/qt/bootconf_page.h"
-#include "server_monitor/qt/glimit_page.h"
-#include "server_monitor/qt/ipfilter_page.h"
-#include "server_monitor/qt/schedule_page.h"
-#include "server_monitor/qt/server_host_page.h"
+#include "server_monitor/denylist/qt/ipfilter_page.h"
+#include "server_monitor/glimiter/qt/glimit_page.h"
+#include "server_monitor/settings/qt/bootconf_page.h"
+#include "server_monitor/supervision/qt/schedule_page.h"
+#include "server_monitor/supervision/qt/server_host_page.h"
 
 namespace av {
-
-namespace {
-
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-} // namespace
 
 CAvmoniSheet::CAvmoniSheet(const avmoni::SheetValues& values,
                            std::span<const std::uint32_t> interfaceAddresses, QWidget* parent)

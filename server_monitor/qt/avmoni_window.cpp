@@ -1,4 +1,4 @@
-#include "server_monitor/app/avmoni_window.h"
+#include "server_monitor/qt/avmoni_window.h"
 
 #include "chat/core/log_folder.h"
 #include "common/clock.h"
@@ -9,7 +9,7 @@
 #include "server_monitor/app/cavmoniapp.h"
 #include "server_monitor/qt/avmoni_commands.h"
 #include "server_monitor/qt/avmoni_dlg.h"
-#include "server_monitor/qt/server_commands.h"
+#include "server_monitor/supervision/qt/server_commands.h"
 
 #include <QApplication>
 #include <QMessageBox>

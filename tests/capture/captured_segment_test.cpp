@@ -70,7 +70,7 @@ TEST(ParseSegment, ReadsEveryHeaderField) {
     EXPECT_EQ(s->payloadStart, 56u);
     EXPECT_EQ(s->payloadLength, 5);
     EXPECT_FALSE(s->headersExceedTotal);
-    const ByteView payload = payloadOf(d, *s);
+    const ByteView payload = segmentPayload(d, *s);
     EXPECT_EQ(std::vector<std::uint8_t>(payload.begin(), payload.end()), fields.payload);
 }
 
@@ -110,7 +110,7 @@ TEST(ParseSegment, BytesBeyondTotalLengthAreIgnored) {
     const auto s = parseSegment(d);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->payloadLength, 2);
-    EXPECT_EQ(payloadOf(d, *s).size(), 2u);
+    EXPECT_EQ(segmentPayload(d, *s).size(), 2u);
     EXPECT_TRUE(ipHeaderChecksumOk(d, *s));
     EXPECT_TRUE(tcpChecksumOk(d, *s));
 }
@@ -167,7 +167,7 @@ TEST(ParseSegment, HeaderLengthsBeyondTotalLeaveNoPayload) {
         ASSERT_TRUE(s) << c.what;
         EXPECT_EQ(s->payloadLength, 0) << c.what;
         EXPECT_TRUE(s->headersExceedTotal) << c.what;
-        EXPECT_TRUE(payloadOf(d, *s).empty()) << c.what;
+        EXPECT_TRUE(segmentPayload(d, *s).empty()) << c.what;
         EXPECT_FALSE(tcpChecksumOk(d, *s)) << c.what;
     }
 }
@@ -180,7 +180,7 @@ TEST(ParseSegment, HeadersExactlyFillingTotalGiveEmptyPayload) {
     ASSERT_TRUE(s);
     EXPECT_EQ(s->payloadLength, 0);
     EXPECT_FALSE(s->headersExceedTotal);
-    EXPECT_TRUE(payloadOf(d, *s).empty());
+    EXPECT_TRUE(segmentPayload(d, *s).empty());
 }
 
 // Every prefix of a valid datagram goes through the whole per-datagram path. Each prefix is
@@ -205,7 +205,7 @@ TEST(ParseSegment, EveryTruncationStaysInsideTheBuffer) {
             EXPECT_EQ(s.has_value(), cut == full.size()) << cut;
             if (!s)
                 continue;
-            const ByteView payload = payloadOf(prefix, *s);
+            const ByteView payload = segmentPayload(prefix, *s);
             EXPECT_LE(payload.size(), prefix.size());
             EXPECT_TRUE(ipHeaderChecksumOk(prefix, *s));
             EXPECT_TRUE(tcpChecksumOk(prefix, *s));
@@ -222,7 +222,7 @@ TEST(ParseSegment, EveryTruncationStaysInsideTheBuffer) {
             if (cut < static_cast<std::size_t>(whole->ipHeaderLength)) {
                 EXPECT_FALSE(ipHeaderChecksumOk(prefix, *whole)) << cut;
             }
-            EXPECT_TRUE(payloadOf(prefix, *whole).size() <= prefix.size());
+            EXPECT_TRUE(segmentPayload(prefix, *whole).size() <= prefix.size());
         }
     }
 }

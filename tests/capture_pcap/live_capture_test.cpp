@@ -62,7 +62,7 @@ std::optional<Bytes> streamFrom(const std::vector<test::Delivered>& captured, st
         const auto s = parseSegment(d.bytes);
         if (!s || s->protocol != kIpProtocolTcp || s->sourceAddress != from)
             continue;
-        const ByteView payload = payloadOf(d.bytes, *s);
+        const ByteView payload = segmentPayload(d.bytes, *s);
         const std::uint32_t offset = loadU32Be(d.bytes.data() + s->tcpHeaderStart + 4) - *firstByte;
         if (payload.empty())
             continue;

@@ -7,7 +7,7 @@
 #include "capture/pcap/local_addresses.h"
 #include "common/clock.h"
 #include "server_monitor/app/cavmoniapp.h"
-#include "server_monitor/net/lib_nftables.h"
+#include "server_monitor/denylist/net/lib_nftables.h"
 #include "tests/common/temp_folder.h"
 #include "tests/support/child_process.h"
 #include "tests/support/netns_scope.h"

@@ -1,6 +1,6 @@
 #include "game_interface/linux/linux_game_windows.h"
 #include "game_interface/linux/process_launch.h"
-#include "server_monitor/core/server_control.h"
+#include "server_monitor/supervision/core/server_control.h"
 
 #include "avsim_runs.h"
 #include "real_time_timers.h"

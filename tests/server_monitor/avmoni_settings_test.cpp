@@ -1,4 +1,4 @@
-#include "server_monitor/core/avmoni_settings.h"
+#include "server_monitor/settings/core/avmoni_settings.h"
 
 #include "tests/common/temp_folder.h"
 

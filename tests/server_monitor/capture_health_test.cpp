@@ -1,4 +1,4 @@
-#include "server_monitor/core/capture_health.h"
+#include "server_monitor/traffic/core/capture_health.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "server_monitor/core/captured_chat.h"
+#include "server_monitor/traffic/core/captured_chat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "server_monitor/core/connection_table.h"
+#include "server_monitor/traffic/core/connection_table.h"
 
 #include "capture/core/raw_address.h"
 

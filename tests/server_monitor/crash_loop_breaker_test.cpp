@@ -1,7 +1,7 @@
-#include "server_monitor/core/crash_loop_breaker.h"
+#include "server_monitor/supervision/core/crash_loop_breaker.h"
 
-#include "server_monitor/core/schedule_watch.h"
-#include "server_monitor/core/server_control.h"
+#include "server_monitor/supervision/core/schedule_watch.h"
+#include "server_monitor/supervision/core/server_control.h"
 
 #include "fake_game_windows.h"
 #include "tests/common/local_epoch.h"

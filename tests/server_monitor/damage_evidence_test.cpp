@@ -1,4 +1,4 @@
-#include "server_monitor/core/damage_evidence.h"
+#include "server_monitor/glimiter/core/damage_evidence.h"
 
 #include "protocol/core/messages.h"
 #include "tests/common/local_epoch.h"

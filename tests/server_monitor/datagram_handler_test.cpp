@@ -1,4 +1,4 @@
-#include "server_monitor/core/datagram_handler.h"
+#include "server_monitor/traffic/core/datagram_handler.h"
 
 #include "common/clock.h"
 #include "packlist/core/packlist.h"

@@ -1,4 +1,4 @@
-#include "server_monitor/core/deny_list_file.h"
+#include "server_monitor/denylist/core/deny_list_file.h"
 
 #include "tests/common/temp_folder.h"
 

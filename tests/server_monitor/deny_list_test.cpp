@@ -1,4 +1,4 @@
-#include "server_monitor/core/deny_list.h"
+#include "server_monitor/denylist/core/deny_list.h"
 
 #include "capture/core/raw_address.h"
 #include "common/clock.h"

@@ -1,4 +1,4 @@
-#include "server_monitor/core/event_log.h"
+#include "server_monitor/traffic/core/event_log.h"
 
 #include "common/clock.h"
 #include "tests/common/local_epoch.h"

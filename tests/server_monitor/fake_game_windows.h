@@ -4,7 +4,7 @@
 // request the logic posts is recorded in order.
 
 #include "game_interface/core/game_windows.h"
-#include "server_monitor/core/server_control.h"
+#include "server_monitor/supervision/core/server_control.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "server_monitor/core/filter_address.h"
+#include "server_monitor/denylist/core/filter_address.h"
 
 #include "capture/core/raw_address.h"
 

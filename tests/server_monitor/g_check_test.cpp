@@ -1,4 +1,4 @@
-#include "server_monitor/core/g_check.h"
+#include "server_monitor/glimiter/core/g_check.h"
 
 #include "tests/server_monitor/g_state_bytes.h"
 

@@ -1,4 +1,4 @@
-#include "server_monitor/core/g_limits.h"
+#include "server_monitor/glimiter/core/g_limits.h"
 
 #include <gtest/gtest.h>
 

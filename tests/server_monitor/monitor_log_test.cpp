@@ -1,8 +1,8 @@
-#include "server_monitor/core/monitor_log.h"
+#include "server_monitor/traffic/core/monitor_log.h"
 
 #include "capture/core/raw_address.h"
 #include "common/clock.h"
-#include "server_monitor/core/event_log.h"
+#include "server_monitor/traffic/core/event_log.h"
 #include "tests/common/temp_folder.h"
 
 #include "tests/common/local_epoch.h"

@@ -1,4 +1,4 @@
-#include "server_monitor/core/restart_countdown.h"
+#include "server_monitor/supervision/core/restart_countdown.h"
 
 #include "tests/common/local_epoch.h"
 

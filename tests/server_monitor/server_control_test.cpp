@@ -1,4 +1,4 @@
-#include "server_monitor/core/server_control.h"
+#include "server_monitor/supervision/core/server_control.h"
 
 #include "fake_game_windows.h"
 

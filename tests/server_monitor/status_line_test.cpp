@@ -1,4 +1,4 @@
-#include "server_monitor/core/status_line.h"
+#include "server_monitor/traffic/core/status_line.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // listener that writes down what the handler reports.
 
 #include "capture/core/raw_address.h"
-#include "server_monitor/core/connection_entry.h"
-#include "server_monitor/core/host_name_resolver.h"
-#include "server_monitor/core/traffic_listener.h"
+#include "server_monitor/traffic/core/connection_entry.h"
+#include "server_monitor/traffic/core/host_name_resolver.h"
+#include "server_monitor/traffic/core/traffic_listener.h"
 #include "tests/capture/datagram_builder.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "server_monitor/core/watch_thread.h"
+#include "server_monitor/supervision/core/watch_thread.h"
 
 #include "fake_game_windows.h"
 

@@ -7,7 +7,7 @@
 #include "capture/core/raw_address.h"
 #include "common/profile.h"
 #include "server_monitor/app/live_parts.h"
-#include "server_monitor/core/g_limits.h"
+#include "server_monitor/glimiter/core/g_limits.h"
 #include "tests/server_monitor/fake_game_windows.h"
 
 #include <cstdio>

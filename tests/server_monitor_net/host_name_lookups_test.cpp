@@ -1,7 +1,7 @@
-#include "server_monitor/net/host_name_lookups.h"
+#include "server_monitor/traffic/net/host_name_lookups.h"
 
 #include "capture/core/raw_address.h"
-#include "server_monitor/core/connection_table.h"
+#include "server_monitor/traffic/core/connection_table.h"
 
 #include <gtest/gtest.h>
 

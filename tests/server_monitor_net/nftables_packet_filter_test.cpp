@@ -1,9 +1,9 @@
-#include "server_monitor/net/nftables_packet_filter.h"
+#include "server_monitor/denylist/net/nftables_packet_filter.h"
 
 #include "capture/core/raw_address.h"
 #include "common/clock.h"
 #include "common/error_log.h"
-#include "server_monitor/core/deny_list.h"
+#include "server_monitor/denylist/core/deny_list.h"
 #include "tests/common/temp_folder.h"
 #include "tests/server_monitor_net/recording_nftables.h"
 

@@ -7,7 +7,7 @@
 #include "capture/core/raw_address.h"
 #include "common/clock.h"
 #include "server_monitor/app/cavmoniapp.h"
-#include "server_monitor/app/server_supervision.h"
+#include "server_monitor/supervision/adapter/server_supervision.h"
 #include "tests/common/temp_folder.h"
 #include "tests/server_monitor_app/recording_live_parts.h"
 #include "tests/server_monitor_qt/live_app.h"

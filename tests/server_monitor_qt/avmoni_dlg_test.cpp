@@ -8,8 +8,8 @@
 #include "common/profile.h"
 #include "protocol/core/messages.h"
 #include "server_monitor/app/cavmoniapp.h"
-#include "server_monitor/qt/connect_dlg.h"
-#include "server_monitor/qt/monitor_dlg.h"
+#include "server_monitor/traffic/qt/connect_dlg.h"
+#include "server_monitor/traffic/qt/monitor_dlg.h"
 #include "tests/capture/datagram_builder.h"
 #include "tests/common/temp_folder.h"
 

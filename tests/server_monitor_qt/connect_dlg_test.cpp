@@ -1,4 +1,4 @@
-#include "server_monitor/qt/connect_dlg.h"
+#include "server_monitor/traffic/qt/connect_dlg.h"
 
 #include "capture/core/raw_address.h"
 #include "common/clock.h"

@@ -1,14 +1,14 @@
-#include "server_monitor/qt/deny_host_command.h"
+#include "server_monitor/denylist/qt/deny_host_command.h"
 
 #include "capture/core/raw_address.h"
 #include "common/clock.h"
 #include "common/profile.h"
 #include "server_monitor/app/cavmoniapp.h"
-#include "server_monitor/core/event_log.h"
+#include "server_monitor/traffic/core/event_log.h"
 #include "server_monitor/qt/avmoni_commands.h"
 #include "server_monitor/qt/avmoni_dlg.h"
-#include "server_monitor/qt/connect_dlg.h"
-#include "server_monitor/qt/monitor_dlg.h"
+#include "server_monitor/traffic/qt/connect_dlg.h"
+#include "server_monitor/traffic/qt/monitor_dlg.h"
 #include "tests/common/temp_folder.h"
 
 #include <QAction>

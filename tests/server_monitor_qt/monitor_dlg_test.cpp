@@ -1,9 +1,9 @@
-#include "server_monitor/qt/monitor_dlg.h"
+#include "server_monitor/traffic/qt/monitor_dlg.h"
 
 #include "capture/core/raw_address.h"
 #include "common/clock.h"
 #include "common/profile.h"
-#include "server_monitor/core/event_log.h"
+#include "server_monitor/traffic/core/event_log.h"
 #include "tests/common/temp_folder.h"
 
 #include <QApplication>

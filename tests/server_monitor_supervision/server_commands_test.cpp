@@ -1,12 +1,12 @@
 // The game server's commands in the main window's menus and the search dialog, over an
 // in-memory window system.
-#include "server_monitor/qt/server_commands.h"
+#include "server_monitor/supervision/qt/server_commands.h"
 
 #include "capture/core/raw_address.h"
 #include "server_monitor/app/cavmoniapp.h"
-#include "server_monitor/app/server_supervision.h"
+#include "server_monitor/supervision/adapter/server_supervision.h"
 #include "server_monitor/qt/avmoni_dlg.h"
-#include "server_monitor/qt/findwindow_dlg.h"
+#include "server_monitor/supervision/qt/findwindow_dlg.h"
 #include "tests/common/temp_folder.h"
 #include "tests/server_monitor/fake_game_windows.h"
 

@@ -1,4 +1,4 @@
-#include "server_monitor/app/server_supervision.h"
+#include "server_monitor/supervision/adapter/server_supervision.h"
 
 #include "tests/common/temp_folder.h"
 #include "tests/server_monitor/fake_game_windows.h"

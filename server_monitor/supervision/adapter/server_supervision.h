@@ -1,0 +1,110 @@
+#pragma once
+// The game server's supervision as the application object runs it: the server control with
+// the main window's timers 2 to 5 (and the pacing of a terminate's keys) as Qt timers, and the
+// watch thread, whose restart requests come back to this thread as queued calls. No widget:
+// the window offers the menu commands over it, the console front end only the start-up launch.
+
+#include "common/clock.h"
+#include "common/error_log.h"
+#include "game_interface/core/game_windows.h"
+#include "server_monitor/settings/core/avmoni_settings.h"
+#include "server_monitor/traffic/core/connection_table.h"
+#include "server_monitor/traffic/core/event_log.h"
+#include "server_monitor/supervision/core/restart_countdown.h"
+#include "server_monitor/supervision/core/schedule_settings.h"
+#include "server_monitor/settings/core/server_host_settings.h"
+#include "server_monitor/supervision/core/server_control.h"
+#include "server_monitor/supervision/core/watch_thread.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+namespace av {
+
+class ServerSupervision : public QObject, private ServerControlHost, private WatchCommands {
+    Q_OBJECT
+
+public:
+    // Everything given must outlive the object.
+    ServerSupervision(GameWindows& windows, const Clock& clock, EventLog& eventLog,
+                      ConnectionTable& table, const ErrorLog& errorLog, QObject* parent = nullptr);
+    // Stops the watch thread; a server under control keeps running.
+    ~ServerSupervision() override;
+
+    // The settings the control and the schedule read (ProgramData and CloseInterval).
+    void applySettings(const avmoni::ProgramData& data, int closeIntervalMs);
+    // The two halves of applySettings, for the settings sheet, which takes them at different
+    // steps: the schedule, seen by the watch thread at its next pass; and the control's
+    // settings, which restart the pop-up timer at the new period when a server is under
+    // control and its pop-ups are closed.
+    void applySchedule(const avmoni::ProgramData& data);
+    void applyServerSettings(const avmoni::ProgramData& data, int closeIntervalMs);
+    // The crash-loop breaker's switch, count and window.
+    void applyServerHost(const avmoni::ServerHostSettings& settings);
+    // Restarts after crashes are held by the crash-loop breaker.
+    bool restartsHeld() const { return control_.breaker().tripped(); }
+
+    // Starts the watch thread; when it cannot start, the error log says so and the program
+    // runs on without scheduled events. False in that case.
+    bool startWatch();
+    // Tells the watch thread to stop and waits for it, and stops the timers. The server stays.
+    void stop();
+
+    // The menu commands.
+    bool launch();                               // "AV 起動(&B)"
+    void terminate();                            // "AV 終了(&T)"
+    std::optional<WindowId> findRunningServer(); // "ウィンドウ検索" of the search dialog
+    bool takeControl(WindowId window);           // its "制御下に置く"
+
+    bool launchEnabled() const { return launchEnabled_; }
+    // The period of a running duty timer; nothing while it is stopped.
+    std::optional<int> timerPeriod(ControlTimer timer) const;
+    const ServerControl& control() const { return control_; }
+    bool watching() const { return watch_.running(); }
+
+signals:
+    // "AV 起動(&B)" is offered only while no server is under control.
+    void launchEnabledChanged(bool enabled);
+    // Taking control read the build from the window's title; the settings keep it in memory
+    // until they are next saved.
+    void exeTypeDetected(int exeType);
+    // The crash-loop breaker tripped (true) or was released (false).
+    void crashLoopHeld(bool held);
+    // A scheduled restart is this many seconds away: time to warn the players (5 minutes,
+    // 1 minute and 10 seconds before; see restart_countdown.h).
+    void restartCountdown(qint64 secondsLeft);
+
+private:
+    void startTimer(ControlTimer timer, int periodMs) override;
+    void stopTimer(ControlTimer timer) override;
+    void setLaunchEnabled(bool enabled) override;
+    void writeEventLog(std::string_view line) override;
+    void clearConnections() override;
+    void restartsHeldChanged(bool held) override;
+    void countdownTick();
+
+    void postTerminate() override;
+    void postLaunch() override;
+
+    QTimer& timer(ControlTimer id);
+
+    EventLog& eventLog_;
+    ConnectionTable& table_;
+    const ErrorLog& errorLog_;
+    ScheduleSettingsStore schedule_;
+    ServerControl control_;
+    // Timers 2 to 5 and the terminate's pacing (6), by id - 2.
+    std::array<QTimer, 5> timers_;
+    bool launchEnabled_ = true;
+    const Clock& clock_;
+    RestartCountdown countdown_;
+    QTimer countdownTimer_;
+    // Last: it goes first, so it never calls into a member already gone.
+    WatchThread watch_;
+};
+
+} // namespace av

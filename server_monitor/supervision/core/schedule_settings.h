@@ -1,0 +1,63 @@
+#pragma once
+// The schedule's settings: fixed restart and reconstruction times, the two periods and the
+// three missions. The main thread replaces them when the settings are applied; the watch
+// thread takes a copy at each pass, so a pass never sees half of an update.
+
+#include "server_monitor/settings/core/avmoni_keys.h"
+#include "server_monitor/settings/core/time_list.h"
+
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace av {
+
+namespace avmoni {
+struct ProgramData;
+}
+
+struct ScheduleSettings {
+    TimeList schedule;      // fixed restart times
+    TimeList resetSchedule; // fixed reconstruction times
+    bool rebootAtInterval = avmoni::program_data::kRebootAtInterval.def != 0;
+    bool resetAtInterval = avmoni::program_data::kResetAtInterval.def != 0;
+    int rebootIntervalSec = avmoni::program_data::kRebootIntervalSec.def;
+    int resetIntervalSec = avmoni::program_data::kResetIntervalSec.def;
+    bool endurance = avmoni::program_data::kEndurance.def != 0;
+    bool intercept = avmoni::program_data::kIntercept.def != 0;
+    bool airsupport = avmoni::program_data::kAirsupport.def != 0;
+    int enduranceInterval = avmoni::program_data::kEnduranceInterval.def; // seconds
+    int interceptInterval = avmoni::program_data::kInterceptInterval.def;
+    int airsupportInterval = avmoni::program_data::kAirsupportInterval.def;
+};
+
+ScheduleSettings scheduleSettingsFrom(const avmoni::ProgramData& data);
+
+// The list as the schedule page shows it: one "H:MM" line per entry, each ended by CR LF.
+std::string timeListLines(const TimeList& list);
+
+// The page's text read back: every line end becomes a '|' and the result is read as the
+// settings' time-list text, so lines that are no time are skipped, "7" is 7:00, minutes carry
+// into the hour and hours wrap at 24. Entries beyond the list's 24 are ignored.
+TimeList timeListFromLines(std::string_view text);
+
+class ScheduleSettingsStore {
+public:
+    ScheduleSettingsStore() = default;
+    explicit ScheduleSettingsStore(const ScheduleSettings& settings) : settings_(settings) {}
+
+    void set(const ScheduleSettings& settings) {
+        const std::lock_guard lock(mutex_);
+        settings_ = settings;
+    }
+    ScheduleSettings get() const {
+        const std::lock_guard lock(mutex_);
+        return settings_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    ScheduleSettings settings_;
+};
+
+} // namespace av

@@ -1,0 +1,82 @@
+#pragma once
+// The "接続状況" page: every client connection in the connection table with how long it has been
+// connected, its host name, whether it flies, and its IFF, aircraft and pack. The rows are
+// rebuilt once a second while the page is visible (and at once when it is shown), sorted by the
+// chosen column, with the selection kept by connection. Delete removes the selected
+// connections from the table; Ctrl+C copies the selected row's host name.
+
+#include "listctrl/qt/list_ctrl_ex.h"
+#include "server_monitor/traffic/core/connection_row.h"
+#include "server_monitor/traffic/core/connection_table.h"
+#include "server_monitor/traffic/qt/connect_list_compare.h"
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+
+class QAction;
+class QMenu;
+
+namespace av {
+
+class Clock;
+class Profile;
+
+class CConnectDlg : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kRefreshMs = 1000;
+    // Sort keys are the texts shown, cut to this many characters.
+    static constexpr int kSortKeyLength = 32;
+
+    // The table, clock and settings file must outlive the page. The column layout is read from
+    // the settings here and written back when the page is destroyed.
+    CConnectDlg(ConnectionTable& table, const Clock& clock, Profile& profile,
+                QWidget* parent = nullptr);
+    ~CConnectDlg() override;
+
+    // Rebuilds the rows from the table; does nothing while the page is not visible.
+    void Refresh();
+
+    // Removes the selected rows and frees their connections, without an event or a log line.
+    void DeleteSelected();
+    // The selected row's host name to the clipboard.
+    void CopyHostName();
+
+    CListCtrlEx& List() { return *list_; }
+    const CListCtrlEx& List() const { return *list_; }
+    // The right-click menu; more commands on connections are added to it by their owners.
+    QMenu* PopupMenu() const { return menu_; }
+    // The table entry a row shows (its index 0-23), or -1.
+    int EntryOfRow(int row) const;
+    // The first selected row's entry, or nullptr.
+    ConnectionEntry* SelectedEntry();
+
+    int SortColumn() const { return sortColumn_; }
+    int SortDirection() const { return direction_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    static int compareRows(std::intptr_t item1, std::intptr_t item2, std::intptr_t param);
+    void onColumnClicked(int column);
+
+    ConnectionTable& table_;
+    const Clock& clock_;
+    Profile& profile_;
+    CListCtrlEx* list_ = nullptr;
+    QMenu* menu_ = nullptr;
+    QAction* deleteAction_ = nullptr;
+    QAction* copyAction_ = nullptr;
+    QTimer timer_;
+    int sortColumn_ = 0;
+    int direction_ = 1;
+    std::array<QString, kConnectionCount> keys_;
+};
+
+} // namespace av
