@@ -22,13 +22,12 @@ namespace {
 constexpr int kStatusIntervalMs = 1000;
 // The G limiter logs in to the game server on this machine.
 constexpr std::uint32_t kLoopbackAddress = CAvconnect::kLoopback;
-// The G limiter always charges one unit per damage interval.
-constexpr std::int16_t kDamagePerInterval = 1;
 
 constexpr std::string_view kCannotSaveDenyList = "Cannot save ipfilter.txt";
 constexpr std::string_view kCannotSaveProgramData = "Cannot save [ProgramData] to Avmoni.ini";
 constexpr std::string_view kCannotSaveBanGravity = "Cannot save [BanGravity] to Avmoni.ini";
 constexpr std::string_view kCannotSaveServerHost = "Cannot save [ServerHost] to Avmoni.ini";
+constexpr std::string_view kCannotSaveDialog = "Cannot save [AvmoniDlg] to Avmoni.ini";
 constexpr std::string_view kCannotWriteEventLog = "Cannot write the event log ";
 constexpr std::string_view kCannotReadSettings = "Cannot read Avmoni.ini; the defaults are used";
 
@@ -38,10 +37,10 @@ CAvmoniApp::CAvmoniApp(const Clock& clock, AvmoniAppOptions options, QObject* pa
     : QObject(parent), clock_(clock), options_(std::move(options)),
       errorLog_(options_.workingFolder / kErrorLogFileName, clock),
       parts_(options_.liveParts ? options_.liveParts : systemLiveParts()),
-      settings_(avmoni::defaultProgramData(options_.homeFolder)),
+      settings_(options_.workingFolder / avmoni::kSettingsFileName, options_.homeFolder),
       eventLog_(LogFolderPath(options_.workingFolder), clock), monitorLog_({}, eventLog_),
       handler_(table_, counters_, packList_, clock, *this),
-      settingsWriter_(parts_->settingsWriter(options_.workingFolder / avmoni::kSettingsFileName)),
+      settingsWriter_(parts_->settingsWriter()),
       capture_(parts_->capture(*this, errorLog_)),
       lookups_(options_.hostNameLookup ? options_.hostNameLookup : ReverseLookup(reverseLookup)) {
     eventLog_.setFailureReport([this](const std::filesystem::path& file) {
@@ -60,60 +59,61 @@ void CAvmoniApp::startUp() {
         return;
     started_ = true;
 
-    // Settings: read once, from the working folder of the start.
-    const Profile profile(options_.workingFolder / avmoni::kSettingsFileName);
-    // Such a file is also never written, so that it stays as it is for its owner to see.
-    if (profile.unreadable())
+    // 1. Settings: read once, from the working folder of the start. An unreadable file is
+    //    also never written, so that it stays as it is for its owner to see.
+    if (!settings_.load())
         errorLog_.write(kCannotReadSettings);
-    settings_ = avmoni::loadProgramData(profile, options_.homeFolder);
-    monitorLog_.setSettings(avmoni::loadLogPageSettings(profile));
-    const avmoni::MainDialogSettings dialogSettings = avmoni::loadMainDialogSettings(profile);
-    glimit_ = dialogSettings.glimit;
-    closeInterval_ = dialogSettings.closeInterval;
-    serverHost_ = avmoni::loadServerHostSettings(profile);
+    monitorLog_.setSettings(settings_.logPage());
 
-    // The host's own addresses, against which the traffic is classified.
+    // 2. The host's own addresses, against which the traffic is classified.
     if (options_.localAddresses)
         localAddresses_ = *options_.localAddresses;
     else
         loadLocalAddresses(localAddresses_, errorLog_);
     applyTrafficSettings();
 
-    // The caller shows kLogFolderErrorMessage when this fails; the logs are tried regardless.
+    // 3. The log folder; the caller shows kLogFolderErrorMessage when this fails, and the logs
+    //    are tried regardless.  4. The pack list.
     logFolderReady_ = EnsureLogFolder(options_.workingFolder);
 
     packList_.Load(packListPath());
 
     if (options_.live) {
-        // The watch thread runs from here to the end, whether or not a server is under control.
+        // 5. The watch thread runs from here to the end, whether or not a server is under
+        //    control.
         gameWindows_ = parts_->gameWindows();
         supervision_ = std::make_unique<ServerSupervision>(*gameWindows_, clock_, eventLog_, table_,
                                                            errorLog_);
-        supervision_->applySettings(settings_, closeInterval_);
+        supervision_->applySettings(settings(), closeInterval());
         applyServerHost();
         connect(supervision_.get(), &ServerSupervision::restartCountdown, this,
                 [this](qint64 secondsLeft) { announceRestart(secondsLeft); });
-        connect(supervision_.get(), &ServerSupervision::exeTypeDetected, this,
-                [this](int exeType) { settings_.exeType = exeType; });
+        connect(supervision_.get(), &ServerSupervision::exeTypeDetected, this, [this](int exeType) {
+            avmoni::ProgramData data = settings();
+            data.exeType = exeType;
+            setProgramData(data);
+        });
         supervision_->startWatch();
 
-        // The deny list is in force before any traffic is watched.
+        // 6. The deny list is in force before any traffic is watched.  7. The status timer.
         denyList_ = std::make_unique<AvmoniDenyList>(options_.workingFolder / kDenyListFileName,
                                                      parts_->firewall(), errorLog_);
         denyList_->startUp(filterLocalAddress());
         statusTimer_.start();
-        if (settings_.startUp)
+        // 8. The start-up launch.
+        if (settings().startUp)
             supervision_->launch();
-        // The G limiter's own game client; with Glimit on it logs in to the local server, and
-        // its connection is where the chat comes from (captured chat is then ignored).
-        limiter_ = parts_->limiter(profile, clock_, options_.workingFolder);
+        // 9. The G limiter's own game client; with Glimit on it logs in to the local server,
+        //    and its connection is where the chat comes from (captured chat is then ignored).
+        limiter_ = parts_->limiter(settings_, clock_, options_.workingFolder);
         limiter_->Open();
-        limiter_->setChatLog(settings_.chatLog);
+        limiter_->setChatLog(settings().chatLog);
         limiter_->setChatHandler([this](const QByteArray& text) { emit chatLine(text); });
-        if (glimit_)
-            limiter_->ConnectAsLimiter(kLoopbackAddress, settings_.port);
+        if (glimit())
+            limiter_->ConnectAsLimiter(kLoopbackAddress, settings().port);
+        // 10. The capture, last, once everything that handles traffic is ready.
         if (options_.captureAtStartUp)
-            startCapture(); // last, once everything that handles traffic is ready
+            startCapture();
     }
 }
 
@@ -121,23 +121,32 @@ void CAvmoniApp::shutDown() {
     if (!started_)
         return;
     started_ = false;
+    // 1. The capture and the status timer stop.
     stopCapture();
     statusTimer_.stop();
-    // Closes its connection and stores AvVersion.
+    // 2. The G limiter closes its connection and stores AvVersion.
     limiter_.reset();
-    // The watch thread ends; a game server under control is left running.
+    // 3. The watch thread ends; a game server under control is left running.
     if (supervision_)
         supervision_->stop();
+    // 4. The deny list's filters leave the firewall.
     if (denyList_) {
         denyList_->shutDown(filterLocalAddress());
         denyList_.reset();
     }
+    // 5. What the application holds of [AvmoniDlg] and the log page's keys, whichever front
+    //    end ran; a replay changes nothing and writes nothing.
+    if (options_.live) {
+        settings_.setLogPage(monitorLog_.settings());
+        settings_.save(avmoni::kOnExit);
+    }
+    // 6. The running host-name lookups finish.
     lookups_.waitAll();
 }
 
 CaptureCode CAvmoniApp::startCapture() {
     stopCapture();
-    const CaptureCode code = capture_->start(settings_.interfaceNumber);
+    const CaptureCode code = capture_->start(settings().interfaceNumber);
     capturing_ = code == CaptureCode::Capturing;
     return code;
 }
@@ -161,7 +170,7 @@ void CAvmoniApp::setStatusBaseline() {
 }
 
 void CAvmoniApp::lookUpOnlineHostNames() {
-    if (!options_.live || !settings_.resolveName)
+    if (!options_.live || !settings().resolveName)
         return;
     for (ConnectionEntry& entry : table_.entries()) {
         if (entry.online)
@@ -175,13 +184,13 @@ bool CAvmoniApp::banHost(std::string_view address, std::string_view comment) {
 
 avmoni::SheetValues CAvmoniApp::sheetValues() const {
     avmoni::SheetValues values;
-    values.bootconf = avmoni::bootconfValuesFrom(settings_, monitorLog_.settings(), closeInterval_);
-    values.schedule = avmoni::scheduleValuesFrom(settings_);
-    values.packFile = settings_.packFile;
+    values.bootconf = avmoni::bootconfValuesFrom(settings(), monitorLog_.settings(), closeInterval());
+    values.schedule = avmoni::scheduleValuesFrom(settings());
+    values.packFile = settings().packFile;
     if (denyList_)
         values.denyList = denyList_->list().entries();
-    values.glimit.enabled = glimit_;
-    values.serverHost = serverHost_;
+    values.glimit.enabled = glimit();
+    values.serverHost = serverHostSettings();
     if (limiter_) {
         values.glimit.lowerLimit = limiter_->limits().lower;
         values.glimit.upperLimit = limiter_->limits().upper;
@@ -202,17 +211,24 @@ std::vector<std::uint32_t> CAvmoniApp::interfaceAddresses() const {
 
 void CAvmoniApp::applySheet(const avmoni::SheetValues& values) {
     // 1-3: the values of the start-up and schedule pages.
+    avmoni::ProgramData data = settings();
     avmoni::LogPageSettings logPage = monitorLog_.settings();
-    avmoni::takeBootconfValues(values.bootconf, settings_, logPage);
+    avmoni::takeBootconfValues(values.bootconf, data, logPage);
     monitorLog_.setSettings(logPage);
+    settings_.setLogPage(logPage);
+    setProgramData(data);
     applyTrafficSettings();
-    closeInterval_ = avmoni::closeIntervalFromSeconds(values.bootconf.closeIntervalSeconds);
-    avmoni::takeScheduleValues(values.schedule, settings_);
+    avmoni::MainDialogSettings dialog = dialogSettings();
+    dialog.closeInterval = avmoni::closeIntervalFromSeconds(values.bootconf.closeIntervalSeconds);
+    settings_.setMainDialog(dialog);
+    avmoni::takeScheduleValues(values.schedule, data);
+    setProgramData(data);
     if (supervision_)
-        supervision_->applySchedule(settings_);
+        supervision_->applySchedule(data);
 
     // 4: the pack list.
-    settings_.packFile = values.packFile;
+    data.packFile = values.packFile;
+    setProgramData(data);
     packList_.Load(packListPath());
 
     // 5-10: the capture and the filters move to the chosen interface with the new list.
@@ -221,8 +237,9 @@ void CAvmoniApp::applySheet(const avmoni::SheetValues& values) {
         stopCapture();
     if (denyList_)
         denyList_->withdraw(filterLocalAddress());
-    settings_.interfaceNumber =
+    data.interfaceNumber =
         std::clamp(values.bootconf.interfaceNumber, 0, avmoni::program_data::kInterfaceNumberMax);
+    setProgramData(data);
     if (denyList_)
         denyList_->take(values.denyList);
     if (live)
@@ -237,32 +254,77 @@ void CAvmoniApp::applySheet(const avmoni::SheetValues& values) {
         errorLog_.write(kCannotSaveProgramData);
 
     // 13: the G limiter's settings.
-    glimit_ = values.glimit.enabled;
-    applyLimiter(values.glimit);
+    dialog.glimit = values.glimit.enabled;
+    settings_.setMainDialog(dialog);
+    if (limiter_ && !limiter_->applySheetValues(values.glimit, data.chatLog))
+        errorLog_.write(kCannotSaveBanGravity);
 
     // 14-15: what the new settings start.
-    if (settings_.resolveName)
+    if (data.resolveName)
         lookUpOnlineHostNames();
     if (supervision_)
-        supervision_->applyServerSettings(settings_, closeInterval_);
+        supervision_->applyServerSettings(data, dialog.closeInterval);
 
     // 16: the G limiter logs in again under the name of its new limits.
     if (limiter_) {
         limiter_->Disconnect();
-        if (glimit_)
-            limiter_->ConnectAsLimiter(kLoopbackAddress, settings_.port);
+        if (dialog.glimit)
+            limiter_->ConnectAsLimiter(kLoopbackAddress, data.port);
     }
 
-    // 17: the server host's own section, which no other step reads or writes.
-    serverHost_ = avmoni::boundedServerHostSettings(values.serverHost);
+    // 17: the server host's own section, which no other step reads or writes; and the two
+    // values of [AvmoniDlg] that the sheet set.
+    settings_.setServerHost(avmoni::boundedServerHostSettings(values.serverHost));
     applyServerHost();
-    if (!settingsWriter_->saveServerHost(serverHost_))
+    if (!settingsWriter_->saveDialogValues(settings_))
+        errorLog_.write(kCannotSaveDialog);
+    if (!settingsWriter_->saveServerHost(settings_))
         errorLog_.write(kCannotSaveServerHost);
+}
+
+void CAvmoniApp::saveWindowPlacement(int left, int top, int width, int height) {
+    avmoni::MainDialogSettings dialog = dialogSettings();
+    dialog.left = left;
+    dialog.top = top;
+    dialog.width = width;
+    dialog.height = height;
+    settings_.setMainDialog(dialog);
+    settings_.saveMainDialog(avmoni::kOnWindowClose);
+}
+
+bool CAvmoniApp::launch() {
+    return supervision_ && supervision_->launch();
+}
+
+void CAvmoniApp::terminate() {
+    if (supervision_)
+        supervision_->terminate();
+}
+
+std::optional<WindowId> CAvmoniApp::findRunningServer() {
+    return supervision_ ? supervision_->findRunningServer() : std::nullopt;
+}
+
+bool CAvmoniApp::takeControl(WindowId window) {
+    return supervision_ && supervision_->takeControl(window);
+}
+
+bool CAvmoniApp::underControl() const {
+    return supervision_ && supervision_->underControl();
+}
+
+bool CAvmoniApp::launchEnabled() const {
+    return !supervision_ || supervision_->launchEnabled();
+}
+
+void CAvmoniApp::watchLaunchEnabled(QObject* receiver, std::function<void(bool)> changed) {
+    if (supervision_)
+        supervision_->watchLaunchEnabled(receiver, std::move(changed));
 }
 
 void CAvmoniApp::applyServerHost() {
     if (supervision_)
-        supervision_->applyServerHost(serverHost_);
+        supervision_->applyServerHost(serverHostSettings());
 }
 
 // Once a minute at most, and only while capturing live: the kernel's drops and the failed
@@ -284,41 +346,29 @@ void CAvmoniApp::lookAtCaptureHealth() {
 // The players hear it from the G limiter, in the game's chat form and encoding, when it is
 // connected; otherwise nobody can be told.
 void CAvmoniApp::announceRestart(std::int64_t secondsLeft) {
-    if (!serverHost_.restartCountdown || !limiter_ || !glimit_)
+    if (!serverHostSettings().restartCountdown || !limiter_ || !glimit())
         return;
     limiter_->sendChatLine(
-        gameTextFromDisplay(countdownMessage(serverHost_.countdownText, secondsLeft)));
-}
-
-void CAvmoniApp::applyLimiter(const avmoni::GlimitValues& values) {
-    if (!limiter_)
-        return;
-    const GLimits limits = avmoni::limitsFrom(values);
-    limiter_->SetLimits(limits.lower, limits.upper);
-    limiter_->SetInterval(values.damageInterval, kDamagePerInterval);
-    limiter_->setChatLog(settings_.chatLog);
-    if (!limiter_->SaveSettings())
-        errorLog_.write(kCannotSaveBanGravity);
-    limiter_->setVersion(values.avVersion);
+        gameTextFromDisplay(countdownMessage(serverHostSettings().countdownText, secondsLeft)));
 }
 
 std::filesystem::path CAvmoniApp::packListPath() const {
-    return settings_.packFile.empty() ? std::filesystem::path()
-                                      : options_.workingFolder / settings_.packFile;
+    return settings().packFile.empty() ? std::filesystem::path()
+                                       : options_.workingFolder / settings().packFile;
 }
 
 std::uint32_t CAvmoniApp::filterLocalAddress() const {
     const int index =
-        std::clamp(settings_.interfaceNumber, 0, static_cast<int>(kLocalAddressCount) - 1);
+        std::clamp(settings().interfaceNumber, 0, static_cast<int>(kLocalAddressCount) - 1);
     return localAddresses_[static_cast<std::size_t>(index)];
 }
 
 void CAvmoniApp::applyTrafficSettings() {
     TrafficSettings traffic;
     traffic.localAddresses = localAddresses_;
-    traffic.serverPort = settings_.port;
-    traffic.checksum = settings_.checksum;
-    traffic.resolveName = settings_.resolveName;
+    traffic.serverPort = settings().port;
+    traffic.checksum = settings().checksum;
+    traffic.resolveName = settings().resolveName;
     handler_.setSettings(traffic);
     handler_.setResolver(options_.live ? &lookups_ : nullptr);
 }
@@ -342,7 +392,7 @@ void CAvmoniApp::userEventRaised(UserEvent event, std::int64_t packetTime,
 }
 
 void CAvmoniApp::onChat(std::string_view text) {
-    const CapturedChatRoute route = routeCapturedChat(text, glimit_, settings_.chatLog);
+    const CapturedChatRoute route = routeCapturedChat(text, glimit(), settings().chatLog);
     if (route.show)
         emit chatLine(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     if (route.log)

@@ -1,10 +1,11 @@
 #pragma once
-// CAvmoniApp: the server monitor's application object. It owns the settings, the local
-// address list, the capture, the connection table and counters, the pack list, the event log
-// and the host-name lookups, runs the start-up and shut-down order, and applies the settings
-// sheet's values in their fixed order. It has no widget: it reports user events, chat lines and
-// the one-second status as signals, so the window and the console front end are two listeners
-// of the same object.
+// CAvmoniApp: the server monitor's application object, a coordinator. It owns the settings
+// store, the local address list, the capture, the connection table and counters, the pack
+// list, the event log, the host-name lookups and the live parts; it runs the start-up and
+// shut-down order and hands each part its share of the settings sheet in their fixed order.
+// It has no widget and hands out no part to change: the front ends read const views, call its
+// commands, and hear user events, chat lines and the one-second status as signals, so the
+// window and the console front end are two listeners of the same object.
 
 #include "capture/pcap/capture_code.h"
 #include "capture/pcap/datagram_sink.h"
@@ -22,6 +23,7 @@
 #include "server_monitor/core/datagram_handler.h"
 #include "server_monitor/core/event_log.h"
 #include "server_monitor/core/monitor_log.h"
+#include "server_monitor/core/settings_store.h"
 #include "server_monitor/core/status_line.h"
 #include "server_monitor/core/traffic_counters.h"
 #include "server_monitor/core/traffic_listener.h"
@@ -69,7 +71,10 @@ struct AvmoniAppOptions {
     ReverseLookup hostNameLookup;
 };
 
-class CAvmoniApp : public QObject, private TrafficListener, private DatagramSink {
+class CAvmoniApp : public QObject,
+                   public ServerCommandTarget,
+                   private TrafficListener,
+                   private DatagramSink {
     Q_OBJECT
 
 public:
@@ -82,9 +87,11 @@ public:
     CAvmoniApp& operator=(const CAvmoniApp&) = delete;
 
     // Settings from "Avmoni.ini", the local addresses, the log folder, the pack list, and, when
-    // live, the status timer and last the capture.
+    // live, the status timer and last the capture (the order is written out in the source).
     void startUp();
-    // Stops the capture and the timer and waits for running host-name lookups.
+    // Stops the capture and the timer, closes the G limiter, saves what the application holds
+    // of [AvmoniDlg] and the log page's keys (a live run), and waits for running host-name
+    // lookups.
     void shutDown();
 
     // False when the folder "Log" could not be made at start-up (kLogFolderErrorMessage).
@@ -136,29 +143,51 @@ public:
     // there is no capture, filter, server or limiter to move: the values are taken and
     // [ProgramData] is saved.
     // 17. (after the sixteen) [ServerHost]: the crash-loop breaker and the restart countdown
-    //     take their new values and the section is saved.
+    //     take their new values; CloseInterval and Glimit of [AvmoniDlg] are saved, then
+    //     [ServerHost].
     void applySheet(const avmoni::SheetValues& values);
     // The deny list in force while a live run goes on; nullptr otherwise.
     const DenyList* denyList() const { return denyList_ ? &denyList_->list() : nullptr; }
 
-    const avmoni::ProgramData& settings() const { return settings_; }
-    const avmoni::ServerHostSettings& serverHostSettings() const { return serverHost_; }
+    const avmoni::ProgramData& settings() const { return settings_.programData(); }
+    const avmoni::ServerHostSettings& serverHostSettings() const { return settings_.serverHost(); }
     // The capture's health figures as last looked at (kernel drops, bad checksums).
     const CaptureHealthFigures& captureHealthFigures() const { return health_.last(); }
     const avmoni::LogPageSettings& logPageSettings() const { return monitorLog_.settings(); }
-    // [AvmoniDlg] values held here, which the window writes at exit.
-    bool glimit() const { return glimit_; }
-    int closeInterval() const { return closeInterval_; }
+    // [Position] and [AvmoniDlg] as read at start-up, CloseInterval and Glimit as the
+    // settings sheet last set them.
+    const avmoni::MainDialogSettings& dialogSettings() const { return settings_.mainDialog(); }
+    bool glimit() const { return settings_.mainDialog().glimit; }
+    int closeInterval() const { return settings_.mainDialog().closeInterval; }
+    // The window's placement ([Position]), written now; the window calls it as it goes.
+    void saveWindowPlacement(int left, int top, int width, int height);
+    // The section of the settings file a list keeps its column layout in.
+    avmoni::SettingsSection listLayoutSection(std::string_view section) {
+        return settings_.section(section);
+    }
     const LocalAddressList& localAddresses() const { return localAddresses_; }
+
+    // The game server's commands (ServerCommandTarget); without a supervision (before
+    // start-up, a replay) they do nothing.
+    bool supervisesServer() const { return supervision_ != nullptr; }
+    bool launch() override;
+    void terminate() override;
+    std::optional<WindowId> findRunningServer() override;
+    bool takeControl(WindowId window) override;
+    bool underControl() const override;
+    bool launchEnabled() const override;
+    void watchLaunchEnabled(QObject* receiver, std::function<void(bool)> changed) override;
+    // Restarts after crashes are held by the crash-loop breaker.
+    bool restartsHeld() const { return supervision_ && supervision_->restartsHeld(); }
     // The game server's supervision of a live run (nullptr before start-up and in a replay).
-    ServerSupervision* supervision() { return supervision_.get(); }
+    const ServerSupervision* supervision() const { return supervision_.get(); }
     // The G limiter of a live run (nullptr before start-up, after shut-down and in a replay).
-    LimiterControl* limiter() { return limiter_.get(); }
+    const LimiterControl* limiter() const { return limiter_.get(); }
     const ConnectionTable& table() const { return table_; }
-    ConnectionTable& table() { return table_; }
+    // The connection list's "削除": the entry leaves the table.
+    void clearConnection(std::size_t index) { table_.clear(table_[index]); }
     const TrafficCounters& counters() const { return counters_; }
     const MonitorLog& monitorLog() const { return monitorLog_; }
-    EventLog& eventLog() { return eventLog_; }
     const ErrorLog& errorLog() const { return errorLog_; }
     const CPacklist& packList() const { return packList_; }
     const std::filesystem::path& workingFolder() const { return options_.workingFolder; }
@@ -185,8 +214,8 @@ private:
     // The local address the deny list's filters go on: the entry InterfaceNumber of the list.
     std::uint32_t filterLocalAddress() const;
     std::filesystem::path packListPath() const;
-    void applyLimiter(const avmoni::GlimitValues& values);
     void applyServerHost();
+    void setProgramData(const avmoni::ProgramData& data) { settings_.setProgramData(data); }
     void lookAtCaptureHealth();
     void announceRestart(std::int64_t secondsLeft);
 
@@ -194,11 +223,8 @@ private:
     AvmoniAppOptions options_;
     ErrorLog errorLog_;
     std::shared_ptr<LiveParts> parts_;
-    avmoni::ProgramData settings_;
-    bool glimit_ = false;
-    avmoni::ServerHostSettings serverHost_;
+    avmoni::SettingsStore settings_;
     CaptureHealth health_;
-    int closeInterval_ = avmoni::avmoni_dlg::kCloseInterval.def;
     LocalAddressList localAddresses_{};
     bool logFolderReady_ = false;
 

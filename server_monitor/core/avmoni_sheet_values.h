@@ -20,22 +20,22 @@ namespace av::avmoni {
 struct BootconfValues {
     std::string folderPath;
     std::string handleName;
-    int exeType = program_data::kExeType.def;
+    int exeType = program_data::kDefaultExeType;
     // Index of the chosen address in the interface table.
-    int interfaceNumber = program_data::kInterfaceNumber.def;
-    std::uint16_t port = static_cast<std::uint16_t>(program_data::kPort.def);
-    bool resolveName = true;
-    bool closeErrorDialog = true;
-    double closeIntervalSeconds = 0.8;
-    bool startUp = false;
-    bool minimizeAV = false;
-    bool checkRunning = false;
-    bool checksum = true;
-    bool displayLogin = true; // the log page's switches
-    bool displayJoin = true;
-    bool createLogfile = true;
-    bool chatLog = false;
-    bool cheatCheck = true;
+    int interfaceNumber = program_data::kDefaultInterfaceNumber;
+    std::uint16_t port = program_data::kDefaultPortNumber;
+    bool resolveName = program_data::kDefaultResolveName;
+    bool closeErrorDialog = program_data::kDefaultCloseErrorDialog;
+    double closeIntervalSeconds = avmoni_dlg::kDefaultCloseInterval / 1000.0;
+    bool startUp = program_data::kDefaultStartUp;
+    bool minimizeAV = program_data::kDefaultMinimizeAV;
+    bool checkRunning = program_data::kDefaultCheckRunning;
+    bool checksum = program_data::kDefaultChecksum;
+    bool displayLogin = log_page::kDefaultSwitch; // the log page's switches
+    bool displayJoin = log_page::kDefaultSwitch;
+    bool createLogfile = log_page::kDefaultSwitch;
+    bool chatLog = program_data::kDefaultChatLog;
+    bool cheatCheck = program_data::kDefaultCheatCheck;
 
     bool operator==(const BootconfValues&) const = default;
 };
@@ -44,16 +44,16 @@ struct BootconfValues {
 struct ScheduleValues {
     std::string restartTimes; // one "H:MM" per line
     std::string resetTimes;
-    bool rebootAtInterval = false;
-    int rebootMinutes = 600;
-    bool resetAtInterval = false;
-    int resetMinutes = 600;
-    bool endurance = false;
-    int enduranceMinutes = 5;
-    bool intercept = false;
-    int interceptMinutes = 5;
-    bool airsupport = false;
-    int airsupportMinutes = 5;
+    bool rebootAtInterval = program_data::kDefaultAtInterval;
+    int rebootMinutes = program_data::kDefaultIntervalSec / 60;
+    bool resetAtInterval = program_data::kDefaultAtInterval;
+    int resetMinutes = program_data::kDefaultIntervalSec / 60;
+    bool endurance = program_data::kDefaultMission;
+    int enduranceMinutes = program_data::kDefaultMissionInterval / 60;
+    bool intercept = program_data::kDefaultMission;
+    int interceptMinutes = program_data::kDefaultMissionInterval / 60;
+    bool airsupport = program_data::kDefaultMission;
+    int airsupportMinutes = program_data::kDefaultMissionInterval / 60;
 
     bool operator==(const ScheduleValues&) const = default;
 };

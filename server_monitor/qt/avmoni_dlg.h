@@ -8,10 +8,10 @@
 // The data lives in CAvmoniApp; the window listens to its signals and reads its connection
 // table. Building the window is the window's part of the start-up: pages (tab 0 shown), window
 // position and the [AvmoniDlg] values, the tray data, and last the capture. Destroying it is
-// its part of the shut-down: settings written, capture stopped, then the log page, the
-// connection page and the chat page destroyed (each saving its own keys).
+// its part of the shut-down: its placement written, capture stopped, then the log page, the
+// connection page and the chat page destroyed (each list saving its layout). The rest of
+// [AvmoniDlg] and the log page's keys are the application's, written at its shut-down.
 
-#include "common/profile.h"
 #include "server_monitor/core/avmoni_settings.h"
 
 #include <QDialog>
@@ -102,8 +102,6 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     CAvmoniApp& app_;
-    Profile profile_;
-    avmoni::MainDialogSettings settings_;
     QString titlePrefix_;
     QString statusText_;
     QMenuBar* menuBar_ = nullptr;

@@ -47,8 +47,8 @@ int runAvmoniWindow(int& argc, char** argv, const AvmoniOptions& options) {
     {
         CAvmoniDlg window(app, clock);
         // The game server's commands; owned by the window.
-        if (ServerSupervision* supervision = app.supervision())
-            new ServerCommands(window, *supervision);
+        if (app.supervisesServer())
+            new ServerCommands(window, app);
         QObject::connect(&window, &QDialog::finished, &qapp, &QCoreApplication::quit);
         ConsoleStopSignals stopSignals;
         QObject::connect(&stopSignals, &ConsoleStopSignals::stopRequested, &window,

@@ -22,8 +22,8 @@ QAction* command(QObject* parent, const char* label, int id) {
 
 } // namespace
 
-ServerCommands::ServerCommands(CAvmoniDlg& window, ServerSupervision& supervision)
-    : QObject(&window), window_(window), supervision_(supervision) {
+ServerCommands::ServerCommands(CAvmoniDlg& window, ServerCommandTarget& server)
+    : QObject(&window), window_(window), server_(server) {
     launch_ = command(this, kTextLaunchServer, avmoni_ui::kCmdLaunchServer);
     terminate_ = command(this, kTextTerminateServer, avmoni_ui::kCmdTerminateServer);
     findWindow_ = command(this, kTextFindServerWindow, avmoni_ui::kCmdFindServerWindow);
@@ -31,28 +31,28 @@ ServerCommands::ServerCommands(CAvmoniDlg& window, ServerSupervision& supervisio
     window.FileMenu().insertAction(&window.OpenLogFolderAction(), terminate_);
     window.SettingsMenu().addAction(findWindow_);
 
-    launch_->setEnabled(supervision.launchEnabled());
-    connect(&supervision, &ServerSupervision::launchEnabledChanged, launch_, &QAction::setEnabled);
+    launch_->setEnabled(server.launchEnabled());
+    server.watchLaunchEnabled(launch_, [this](bool enabled) { launch_->setEnabled(enabled); });
     connect(launch_, &QAction::triggered, this, &ServerCommands::OnLaunch);
     connect(terminate_, &QAction::triggered, this, &ServerCommands::OnTerminate);
     connect(findWindow_, &QAction::triggered, this, &ServerCommands::OnFindWindow);
 }
 
 void ServerCommands::OnLaunch() {
-    supervision_.launch();
+    server_.launch();
 }
 
 void ServerCommands::OnTerminate() {
-    supervision_.terminate();
+    server_.terminate();
 }
 
 void ServerCommands::OnFindWindow() {
-    if (supervision_.control().underControl()) {
+    if (server_.underControl()) {
         ShowAlreadyControlling();
         return;
     }
     if (const std::optional<WindowId> window = RunFindDialog())
-        supervision_.takeControl(*window);
+        server_.takeControl(*window);
 }
 
 void ServerCommands::ShowAlreadyControlling() {
@@ -63,7 +63,7 @@ void ServerCommands::ShowAlreadyControlling() {
 }
 
 std::optional<WindowId> ServerCommands::RunFindDialog() {
-    CFindwindowDlg dialog([this] { return supervision_.findRunningServer(); }, &window_);
+    CFindwindowDlg dialog([this] { return server_.findRunningServer(); }, &window_);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.Found();

@@ -15,7 +15,7 @@ class QAction;
 namespace av {
 
 class CAvmoniDlg;
-class ServerSupervision;
+class ServerCommandTarget;
 
 inline constexpr const char* kTextLaunchServer = "AV 起動(&B)";
 inline constexpr const char* kTextTerminateServer = "AV 終了(&T)";
@@ -25,7 +25,7 @@ class ServerCommands : public QObject {
     Q_OBJECT
 public:
     // Adds the commands to the window's menus; lives as long as the window.
-    ServerCommands(CAvmoniDlg& window, ServerSupervision& supervision);
+    ServerCommands(CAvmoniDlg& window, ServerCommandTarget& server);
 
     QAction& LaunchAction() const { return *launch_; }
     QAction& TerminateAction() const { return *terminate_; }
@@ -44,7 +44,7 @@ protected:
     virtual std::optional<WindowId> RunFindDialog();
 
     CAvmoniDlg& window_;
-    ServerSupervision& supervision_;
+    ServerCommandTarget& server_;
 
 private:
     QAction* launch_ = nullptr;
