@@ -135,8 +135,8 @@ void CAvmoniApp::shutDown() {
         denyList_.reset();
     }
     // 5. What the application holds of [AvmoniDlg] and the log page's keys, whichever front
-    //    end ran; a replay changes nothing and writes nothing.
-    if (options_.live) {
+    //    end ran; a replay leaves the settings file as it found it.
+    if (options_.live || options_.saveSettingsAtExit) {
         settings_.setLogPage(monitorLog_.settings());
         settings_.save(avmoni::kOnExit);
     }

@@ -64,6 +64,9 @@ struct AvmoniAppOptions {
     // Live only: whether startUp() ends by starting the capture. The window starts it itself,
     // as the last step of its own start-up.
     bool captureAtStartUp = true;
+    // Whether shutDown() writes the settings the application holds when the run is not live;
+    // a live run always does, a replay by default leaves the file as it found it.
+    bool saveSettingsAtExit = false;
     // The capture, firewall, game windows, G limiter and settings files; the system's when not
     // given.
     std::shared_ptr<LiveParts> liveParts;

@@ -65,8 +65,8 @@ bool saveServerHostSettings(Profile& profile, const ServerHostSettings& settings
 // The same bounds for values that come from elsewhere (the settings page).
 ServerHostSettings boundedServerHostSettings(ServerHostSettings settings);
 
-// The first `maxCharacters` characters of UTF-8 text, never cutting one in half. A byte that
-// starts no character counts as one.
+// The first `maxCharacters` characters (code points) of UTF-8 text, never cutting one in half:
+// continuation bytes stay with the byte before them.
 std::string cutToCharacters(std::string_view text, std::size_t maxCharacters);
 
 } // namespace av::avmoni

@@ -1,5 +1,6 @@
 #include "server_monitor/qt/server_host_page.h"
 
+#include "sheet/core/field_check.h"
 #include "sheet/qt/field_checks.h"
 
 #include <QCheckBox>
@@ -89,12 +90,16 @@ std::optional<FieldFailure> CServerHostPage::Validate() const {
 void CServerHostPage::OnOK() {
     using namespace avmoni::server_host;
     values_.crashLoopBreaker = breaker_->isChecked();
-    std::int64_t restarts = values_.crashLoopRestarts;
-    (void)CheckInteger(*restarts_, kRestartsMin, kRestartsMax, &restarts);
-    values_.crashLoopRestarts = static_cast<int>(restarts);
-    std::int64_t minutes = values_.crashLoopMinutes;
-    (void)CheckInteger(*minutes_, kMinutesMin, kMinutesMax, &minutes);
-    values_.crashLoopMinutes = static_cast<int>(minutes);
+    // Validate() has turned away every enabled field that fails; a field that fails here is
+    // disabled, and its value stays as it was.
+    const auto restarts =
+        sheet::checkIntegerField(restarts_->text().toStdString(), kRestartsMin, kRestartsMax);
+    if (restarts)
+        values_.crashLoopRestarts = static_cast<int>(*restarts.value);
+    const auto minutes =
+        sheet::checkIntegerField(minutes_->text().toStdString(), kMinutesMin, kMinutesMax);
+    if (minutes)
+        values_.crashLoopMinutes = static_cast<int>(*minutes.value);
     values_.restartCountdown = countdown_->isChecked();
     values_.countdownText = text_->text().toStdString();
     values_ = avmoni::boundedServerHostSettings(values_);
