@@ -1,18 +1,13 @@
 #include "server_monitor/app/cavmoniapp.h"
 
-#include "capture/pcap/interface_table.h"
 #include "chat/core/chat_log.h"
 #include "chat/core/log_folder.h"
 #include "common/game_text.h"
-#include "common/profile.h"
-#include "server_monitor/core/avmoni_keys.h"
 #include "server_monitor/core/captured_chat.h"
 #include "server_monitor/core/restart_countdown.h"
 #include "server_monitor/net/cavconnect.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <string>
 #include <utility>
 
 namespace av {
@@ -26,8 +21,8 @@ constexpr std::uint32_t kLoopbackAddress = CAvconnect::kLoopback;
 constexpr std::string_view kCannotSaveDenyList = "Cannot save ipfilter.txt";
 constexpr std::string_view kCannotSaveProgramData = "Cannot save [ProgramData] to Avmoni.ini";
 constexpr std::string_view kCannotSaveBanGravity = "Cannot save [BanGravity] to Avmoni.ini";
-constexpr std::string_view kCannotSaveServerHost = "Cannot save [ServerHost] to Avmoni.ini";
 constexpr std::string_view kCannotSaveDialog = "Cannot save [AvmoniDlg] to Avmoni.ini";
+constexpr std::string_view kCannotSaveServerHost = "Cannot save [ServerHost] to Avmoni.ini";
 constexpr std::string_view kCannotWriteEventLog = "Cannot write the event log ";
 constexpr std::string_view kCannotReadSettings = "Cannot read Avmoni.ini; the defaults are used";
 
@@ -41,7 +36,7 @@ CAvmoniApp::CAvmoniApp(const Clock& clock, AvmoniAppOptions options, QObject* pa
       eventLog_(LogFolderPath(options_.workingFolder), clock), monitorLog_({}, eventLog_),
       handler_(table_, counters_, packList_, clock, *this),
       settingsWriter_(parts_->settingsWriter()),
-      capture_(parts_->capture(*this, errorLog_)),
+      capture_(parts_->capture(*this, errorLog_), errorLog_),
       lookups_(options_.hostNameLookup ? options_.hostNameLookup : ReverseLookup(reverseLookup)) {
     eventLog_.setFailureReport([this](const std::filesystem::path& file) {
         errorLog_.write(std::string(kCannotWriteEventLog) + file.string());
@@ -58,63 +53,62 @@ void CAvmoniApp::startUp() {
     if (started_)
         return;
     started_ = true;
-
-    // 1. Settings: read once, from the working folder of the start. An unreadable file is
+    // 1. The settings, read once from the working folder of the start. An unreadable file is
     //    also never written, so that it stays as it is for its owner to see.
     if (!settings_.load())
         errorLog_.write(kCannotReadSettings);
     monitorLog_.setSettings(settings_.logPage());
-
     // 2. The host's own addresses, against which the traffic is classified.
     if (options_.localAddresses)
         localAddresses_ = *options_.localAddresses;
     else
         loadLocalAddresses(localAddresses_, errorLog_);
     applyTrafficSettings();
-
-    // 3. The log folder; the caller shows kLogFolderErrorMessage when this fails, and the logs
-    //    are tried regardless.  4. The pack list.
+    // 3. The folder "Log": the caller shows kLogFolderErrorMessage when it could not be made;
+    //    the logs are tried regardless.
     logFolderReady_ = EnsureLogFolder(options_.workingFolder);
-
+    // 4. The pack list.
     packList_.Load(packListPath());
+    // 5-10. The live parts (see startLiveParts).
+    if (options_.live)
+        startLiveParts();
+}
 
-    if (options_.live) {
-        // 5. The watch thread runs from here to the end, whether or not a server is under
-        //    control.
-        gameWindows_ = parts_->gameWindows();
-        supervision_ = std::make_unique<ServerSupervision>(*gameWindows_, clock_, eventLog_, table_,
-                                                           errorLog_);
-        supervision_->applySettings(settings(), closeInterval());
-        applyServerHost();
-        connect(supervision_.get(), &ServerSupervision::restartCountdown, this,
-                [this](qint64 secondsLeft) { announceRestart(secondsLeft); });
-        connect(supervision_.get(), &ServerSupervision::exeTypeDetected, this, [this](int exeType) {
-            avmoni::ProgramData data = settings();
-            data.exeType = exeType;
-            setProgramData(data);
-        });
-        supervision_->startWatch();
-
-        // 6. The deny list is in force before any traffic is watched.  7. The status timer.
-        denyList_ = std::make_unique<AvmoniDenyList>(options_.workingFolder / kDenyListFileName,
-                                                     parts_->firewall(), errorLog_);
-        denyList_->startUp(filterLocalAddress());
-        statusTimer_.start();
-        // 8. The start-up launch.
-        if (settings().startUp)
-            supervision_->launch();
-        // 9. The G limiter's own game client; with Glimit on it logs in to the local server,
-        //    and its connection is where the chat comes from (captured chat is then ignored).
-        limiter_ = parts_->limiter(settings_, clock_, options_.workingFolder);
-        limiter_->Open();
-        limiter_->setChatLog(settings().chatLog);
-        limiter_->setChatHandler([this](const QByteArray& text) { emit chatLine(text); });
-        if (glimit())
-            limiter_->ConnectAsLimiter(kLoopbackAddress, settings().port);
-        // 10. The capture, last, once everything that handles traffic is ready.
-        if (options_.captureAtStartUp)
-            startCapture();
-    }
+void CAvmoniApp::startLiveParts() {
+    // 5. The supervision: its watch thread runs from here to the end, whether or not a server
+    //    is under control.
+    gameWindows_ = parts_->gameWindows();
+    supervision_ =
+        std::make_unique<ServerSupervision>(*gameWindows_, clock_, eventLog_, table_, errorLog_);
+    supervision_->applySettings(settings(), closeInterval());
+    supervision_->applyServerHost(serverHostSettings());
+    connect(supervision_.get(), &ServerSupervision::restartCountdown, this,
+            [this](qint64 secondsLeft) { announceRestart(secondsLeft); });
+    connect(supervision_.get(), &ServerSupervision::exeTypeDetected, this, [this](int exeType) {
+        avmoni::ProgramData data = settings();
+        data.exeType = exeType;
+        settings_.setProgramData(data);
+    });
+    supervision_->startWatch();
+    // 6. The deny list, in force before any traffic is watched.  7. The status timer.
+    denyList_ = std::make_unique<AvmoniDenyList>(options_.workingFolder / kDenyListFileName,
+                                                 parts_->firewall(), errorLog_);
+    denyList_->startUp(filterLocalAddress());
+    statusTimer_.start();
+    // 8. The start-up launch.
+    if (settings().startUp)
+        supervision_->launch();
+    // 9. The G limiter's own game client; with Glimit on it logs in to the local server, and
+    //    its connection is where the chat comes from (captured chat is then ignored).
+    limiter_ = parts_->limiter(settings_, clock_, options_.workingFolder);
+    limiter_->Open();
+    limiter_->setChatLog(settings().chatLog);
+    limiter_->setChatHandler([this](const QByteArray& text) { emit chatLine(text); });
+    if (glimit())
+        limiter_->ConnectAsLimiter(kLoopbackAddress, settings().port);
+    // 10. The capture, last, once everything that handles traffic is ready.
+    if (options_.captureAtStartUp)
+        startCapture();
 }
 
 void CAvmoniApp::shutDown() {
@@ -144,29 +138,14 @@ void CAvmoniApp::shutDown() {
     lookups_.waitAll();
 }
 
-CaptureCode CAvmoniApp::startCapture() {
-    stopCapture();
-    const CaptureCode code = capture_->start(settings().interfaceNumber);
-    capturing_ = code == CaptureCode::Capturing;
-    return code;
-}
-
-void CAvmoniApp::stopCapture() {
-    if (!capturing_)
-        return;
-    capture_->stop();
-    capturing_ = false;
-}
-
 const std::string& CAvmoniApp::tickStatus() {
     const std::string& text = statusLine_.tick(table_.counts(), counters_, clock_.milliseconds());
     emit statusChanged(QString::fromStdString(text));
-    lookAtCaptureHealth();
+    if (options_.live) {
+        if (const auto line = capture_.lookAtHealth(clock_.nowSeconds(), handler_.badChecksums()))
+            emit captureHealthReport(QString::fromStdString(*line));
+    }
     return text;
-}
-
-void CAvmoniApp::setStatusBaseline() {
-    statusLine_.setBaseline(counters_, clock_.milliseconds());
 }
 
 void CAvmoniApp::lookUpOnlineHostNames() {
@@ -178,13 +157,9 @@ void CAvmoniApp::lookUpOnlineHostNames() {
     }
 }
 
-bool CAvmoniApp::banHost(std::string_view address, std::string_view comment) {
-    return denyList_ && denyList_->banHost(filterLocalAddress(), address, comment);
-}
-
 avmoni::SheetValues CAvmoniApp::sheetValues() const {
     avmoni::SheetValues values;
-    values.bootconf = avmoni::bootconfValuesFrom(settings(), monitorLog_.settings(), closeInterval());
+    values.bootconf = avmoni::bootconfValuesFrom(settings(), logPageSettings(), closeInterval());
     values.schedule = avmoni::scheduleValuesFrom(settings());
     values.packFile = settings().packFile;
     if (denyList_)
@@ -200,82 +175,61 @@ avmoni::SheetValues CAvmoniApp::sheetValues() const {
     return values;
 }
 
-std::vector<std::uint32_t> CAvmoniApp::interfaceAddresses() const {
-    std::vector<std::uint32_t> addresses;
-    if (const std::optional<InterfaceTable> table = readInterfaceTable()) {
-        for (const InterfaceAddress& row : *table)
-            addresses.push_back(row.address);
-    }
-    return addresses;
-}
-
 void CAvmoniApp::applySheet(const avmoni::SheetValues& values) {
     // 1-3: the values of the start-up and schedule pages.
     avmoni::ProgramData data = settings();
-    avmoni::LogPageSettings logPage = monitorLog_.settings();
+    avmoni::LogPageSettings logPage = logPageSettings();
     avmoni::takeBootconfValues(values.bootconf, data, logPage);
     monitorLog_.setSettings(logPage);
-    settings_.setLogPage(logPage);
-    setProgramData(data);
+    settings_.setProgramData(data);
     applyTrafficSettings();
     avmoni::MainDialogSettings dialog = dialogSettings();
     dialog.closeInterval = avmoni::closeIntervalFromSeconds(values.bootconf.closeIntervalSeconds);
-    settings_.setMainDialog(dialog);
     avmoni::takeScheduleValues(values.schedule, data);
-    setProgramData(data);
     if (supervision_)
         supervision_->applySchedule(data);
-
     // 4: the pack list.
     data.packFile = values.packFile;
-    setProgramData(data);
+    settings_.setProgramData(data);
     packList_.Load(packListPath());
-
     // 5-10: the capture and the filters move to the chosen interface with the new list.
-    const bool live = options_.live;
-    if (live)
-        stopCapture();
+    stopCapture();
     if (denyList_)
         denyList_->withdraw(filterLocalAddress());
     data.interfaceNumber =
         std::clamp(values.bootconf.interfaceNumber, 0, avmoni::program_data::kInterfaceNumberMax);
-    setProgramData(data);
+    settings_.setProgramData(data);
     if (denyList_)
         denyList_->take(values.denyList);
-    if (live)
+    if (options_.live)
         startCapture();
     if (denyList_)
         denyList_->putInForce(filterLocalAddress());
-
     // 11-12: the files.
     if (denyList_ && !settingsWriter_->saveDenyList(denyList_->list()))
         errorLog_.write(kCannotSaveDenyList);
     if (!settingsWriter_->saveProgramData(settings_))
         errorLog_.write(kCannotSaveProgramData);
-
     // 13: the G limiter's settings.
     dialog.glimit = values.glimit.enabled;
     settings_.setMainDialog(dialog);
     if (limiter_ && !limiter_->applySheetValues(values.glimit, data.chatLog))
         errorLog_.write(kCannotSaveBanGravity);
-
     // 14-15: what the new settings start.
-    if (data.resolveName)
-        lookUpOnlineHostNames();
+    lookUpOnlineHostNames();
     if (supervision_)
         supervision_->applyServerSettings(data, dialog.closeInterval);
-
     // 16: the G limiter logs in again under the name of its new limits.
     if (limiter_) {
         limiter_->Disconnect();
         if (dialog.glimit)
             limiter_->ConnectAsLimiter(kLoopbackAddress, data.port);
     }
-
     // 17: the server host's own section, which no other step reads or writes; and the two
     // values of [AvmoniDlg] that the sheet set.
     settings_.setServerHost(avmoni::boundedServerHostSettings(values.serverHost));
-    applyServerHost();
+    if (supervision_)
+        supervision_->applyServerHost(serverHostSettings());
     if (!settingsWriter_->saveDialogValues(settings_))
         errorLog_.write(kCannotSaveDialog);
     if (!settingsWriter_->saveServerHost(settings_))
@@ -292,10 +246,6 @@ void CAvmoniApp::saveWindowPlacement(int left, int top, int width, int height) {
     settings_.saveMainDialog(avmoni::kOnWindowClose);
 }
 
-bool CAvmoniApp::launch() {
-    return supervision_ && supervision_->launch();
-}
-
 void CAvmoniApp::terminate() {
     if (supervision_)
         supervision_->terminate();
@@ -305,42 +255,9 @@ std::optional<WindowId> CAvmoniApp::findRunningServer() {
     return supervision_ ? supervision_->findRunningServer() : std::nullopt;
 }
 
-bool CAvmoniApp::takeControl(WindowId window) {
-    return supervision_ && supervision_->takeControl(window);
-}
-
-bool CAvmoniApp::underControl() const {
-    return supervision_ && supervision_->underControl();
-}
-
-bool CAvmoniApp::launchEnabled() const {
-    return !supervision_ || supervision_->launchEnabled();
-}
-
 void CAvmoniApp::watchLaunchEnabled(QObject* receiver, std::function<void(bool)> changed) {
     if (supervision_)
         supervision_->watchLaunchEnabled(receiver, std::move(changed));
-}
-
-void CAvmoniApp::applyServerHost() {
-    if (supervision_)
-        supervision_->applyServerHost(serverHostSettings());
-}
-
-// Once a minute at most, and only while capturing live: the kernel's drops and the failed
-// checksums; a minute in which either grew is reported.
-void CAvmoniApp::lookAtCaptureHealth() {
-    if (!options_.live || !capturing_)
-        return;
-    const std::optional<CaptureStats> stats = capture_->stats();
-    CaptureHealthFigures figures;
-    figures.dropped = stats ? stats->dropped + stats->interfaceDropped : 0;
-    figures.badChecksums = handler_.badChecksums();
-    if (const std::optional<CaptureHealthReport> report =
-            health_.tick(clock_.nowSeconds(), figures)) {
-        errorLog_.write(captureHealthLogLine(*report));
-        emit captureHealthReport(QString::fromStdString(captureHealthConsoleLine(*report)));
-    }
 }
 
 // The players hear it from the G limiter, in the game's chat form and encoding, when it is
@@ -373,18 +290,6 @@ void CAvmoniApp::applyTrafficSettings() {
     handler_.setResolver(options_.live ? &lookups_ : nullptr);
 }
 
-void CAvmoniApp::onLogin(std::int64_t packetTime, const ConnectionEntry& entry) {
-    userEventRaised(UserEvent::Login, packetTime, entry);
-}
-
-void CAvmoniApp::onLogout(std::int64_t packetTime, const ConnectionEntry& entry) {
-    userEventRaised(UserEvent::Logout, packetTime, entry);
-}
-
-void CAvmoniApp::onJoin(std::int64_t packetTime, const ConnectionEntry& entry) {
-    userEventRaised(UserEvent::Join, packetTime, entry);
-}
-
 void CAvmoniApp::userEventRaised(UserEvent event, std::int64_t packetTime,
                                  const ConnectionEntry& entry) {
     if (const EventRow* row = monitorLog_.record(event, packetTime, entry))
@@ -397,11 +302,6 @@ void CAvmoniApp::onChat(std::string_view text) {
         emit chatLine(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     if (route.log)
         WriteChatLog(options_.workingFolder, clock_, text);
-}
-
-void CAvmoniApp::onDatagram(ByteView datagram, std::int64_t /*timestampMicros*/) {
-    // Live traffic is handled at the clock's own time, like every other event.
-    handleDatagram(datagram);
 }
 
 } // namespace av
