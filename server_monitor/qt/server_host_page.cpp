@@ -7,7 +7,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QValidator>
 #include <QVBoxLayout>
+
+#include <string>
 
 namespace av {
 
@@ -16,6 +19,21 @@ namespace {
 QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
+
+// The field takes no more characters than the settings keep, counted by the same rule
+// (boundedServerHostSettings), so that nothing typed is cut off later. Qt's own length limit
+// would count UTF-16 units instead.
+class CountdownTextLimit final : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& /*position*/) const override {
+        const std::string typed = input.toStdString();
+        const std::size_t kept =
+            avmoni::cutToCharacters(typed, avmoni::server_host::kCountdownTextMax).size();
+        return kept == typed.size() ? Acceptable : Invalid;
+    }
+};
 
 } // namespace
 
@@ -30,7 +48,7 @@ CServerHostPage::CServerHostPage(const avmoni::ServerHostSettings& values, QWidg
     text_ = new QLineEdit(this);
     AcceptDigitsOnly(*restarts_);
     AcceptDigitsOnly(*minutes_);
-    text_->setMaxLength(static_cast<int>(kCountdownTextMax));
+    text_->setValidator(new CountdownTextLimit(text_));
     const int numberWidth =
         restarts_->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12;
     restarts_->setMaximumWidth(numberWidth);
