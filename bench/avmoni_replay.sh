@@ -15,7 +15,7 @@ build=$(cd "${1:-$root/build}" && pwd)
 datagrams=${2:-1000000}
 runs=${RUNS:-5}
 
-avmoni=$build/server_monitor/app/Avmoni
+avmoni=$build/server_monitor/program/Avmoni
 writer=$build/bench/write_game_capture
 [[ -x $avmoni && -x $writer ]] || {
     echo "build $build first (targets Avmoni write_game_capture)" >&2

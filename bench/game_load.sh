@@ -40,8 +40,8 @@ fi
     exit 1
 }
 avsim=$build/avsim/avsim
-avmoni=$build/server_monitor/app/Avmoni
-avclnt=$build/client_monitor/app/Avclnt
+avmoni=$build/server_monitor/program/Avmoni
+avclnt=$build/client_monitor/program/Avclnt
 # shellcheck source=bench/bench_common.sh
 source "$root/bench/bench_common.sh"
 require_programs "avsim Avmoni Avclnt" "$avsim" "$avmoni" "$avclnt"

@@ -55,7 +55,7 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-avmoni=$build/server_monitor/app/Avmoni
+avmoni=$build/server_monitor/program/Avmoni
 avsim=$build/avsim/avsim
 for program in "$avmoni" "$avsim"; do
     [[ -x $program ]] || {

@@ -21,8 +21,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 runs=${RUNS:-11}
 bare=$build/bench/bare_window
-avmoni=$build/server_monitor/app/Avmoni
-avclnt=$build/client_monitor/app/Avclnt
+avmoni=$build/server_monitor/program/Avmoni
+avclnt=$build/client_monitor/program/Avclnt
 # shellcheck source=bench/bench_common.sh
 source "$root/bench/bench_common.sh"
 require_programs "bare_window Avmoni Avclnt" "$bare" "$avmoni" "$avclnt"

@@ -1,18 +1,13 @@
 #include "server_monitor/app/cavmoniapp.h"
 
-#include "capture/pcap/interface_table.h"
 #include "chat/core/chat_log.h"
 #include "chat/core/log_folder.h"
 #include "common/game_text.h"
-#include "common/profile.h"
-#include "server_monitor/settings/core/avmoni_keys.h"
 #include "server_monitor/traffic/core/captured_chat.h"
 #include "server_monitor/supervision/core/restart_countdown.h"
 #include "server_monitor/glimiter/net/cavconnect.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <string>
 #include <utility>
 
 namespace av {
@@ -22,12 +17,11 @@ namespace {
 constexpr int kStatusIntervalMs = 1000;
 // The G limiter logs in to the game server on this machine.
 constexpr std::uint32_t kLoopbackAddress = CAvconnect::kLoopback;
-// The G limiter always charges one unit per damage interval.
-constexpr std::int16_t kDamagePerInterval = 1;
 
 constexpr std::string_view kCannotSaveDenyList = "Cannot save ipfilter.txt";
 constexpr std::string_view kCannotSaveProgramData = "Cannot save [ProgramData] to Avmoni.ini";
 constexpr std::string_view kCannotSaveBanGravity = "Cannot save [BanGravity] to Avmoni.ini";
+constexpr std::string_view kCannotSaveDialog = "Cannot save [AvmoniDlg] to Avmoni.ini";
 constexpr std::string_view kCannotSaveServerHost = "Cannot save [ServerHost] to Avmoni.ini";
 constexpr std::string_view kCannotWriteEventLog = "Cannot write the event log ";
 constexpr std::string_view kCannotReadSettings = "Cannot read Avmoni.ini; the defaults are used";
@@ -38,11 +32,11 @@ CAvmoniApp::CAvmoniApp(const Clock& clock, AvmoniAppOptions options, QObject* pa
     : QObject(parent), clock_(clock), options_(std::move(options)),
       errorLog_(options_.workingFolder / kErrorLogFileName, clock),
       parts_(options_.liveParts ? options_.liveParts : systemLiveParts()),
-      settings_(avmoni::defaultProgramData(options_.homeFolder)),
+      settings_(options_.workingFolder / avmoni::kSettingsFileName, options_.homeFolder),
       eventLog_(LogFolderPath(options_.workingFolder), clock), monitorLog_({}, eventLog_),
       handler_(table_, counters_, packList_, clock, *this),
-      settingsWriter_(parts_->settingsWriter(options_.workingFolder / avmoni::kSettingsFileName)),
-      capture_(parts_->capture(*this, errorLog_)),
+      settingsWriter_(parts_->settingsWriter()),
+      capture_(parts_->capture(*this, errorLog_), errorLog_),
       lookups_(options_.hostNameLookup ? options_.hostNameLookup : ReverseLookup(reverseLookup)) {
     eventLog_.setFailureReport([this](const std::filesystem::path& file) {
         errorLog_.write(std::string(kCannotWriteEventLog) + file.string());
@@ -59,109 +53,103 @@ void CAvmoniApp::startUp() {
     if (started_)
         return;
     started_ = true;
-
-    // Settings: read once, from the working folder of the start.
-    const Profile profile(options_.workingFolder / avmoni::kSettingsFileName);
-    // Such a file is also never written, so that it stays as it is for its owner to see.
-    if (profile.unreadable())
+    // 1. The settings, read once from the working folder of the start. An unreadable file is
+    //    also never written, so that it stays as it is for its owner to see.
+    if (!settings_.load())
         errorLog_.write(kCannotReadSettings);
-    settings_ = avmoni::loadProgramData(profile, options_.homeFolder);
-    monitorLog_.setSettings(avmoni::loadLogPageSettings(profile));
-    const avmoni::MainDialogSettings dialogSettings = avmoni::loadMainDialogSettings(profile);
-    glimit_ = dialogSettings.glimit;
-    closeInterval_ = dialogSettings.closeInterval;
-    serverHost_ = avmoni::loadServerHostSettings(profile);
-
-    // The host's own addresses, against which the traffic is classified.
+    monitorLog_.setSettings(settings_.logPage());
+    // 2. The host's own addresses, against which the traffic is classified.
     if (options_.localAddresses)
         localAddresses_ = *options_.localAddresses;
     else
         loadLocalAddresses(localAddresses_, errorLog_);
     applyTrafficSettings();
-
-    // The caller shows kLogFolderErrorMessage when this fails; the logs are tried regardless.
+    // 3. The folder "Log": the caller shows kLogFolderErrorMessage when it could not be made;
+    //    the logs are tried regardless.
     logFolderReady_ = EnsureLogFolder(options_.workingFolder);
-
+    // 4. The pack list.
     packList_.Load(packListPath());
+    // 5-10. The live parts (see startLiveParts).
+    if (options_.live)
+        startLiveParts();
+}
 
-    if (options_.live) {
-        // The watch thread runs from here to the end, whether or not a server is under control.
-        gameWindows_ = parts_->gameWindows();
-        supervision_ = std::make_unique<ServerSupervision>(*gameWindows_, clock_, eventLog_, table_,
-                                                           errorLog_);
-        supervision_->applySettings(settings_, closeInterval_);
-        applyServerHost();
-        connect(supervision_.get(), &ServerSupervision::restartCountdown, this,
-                [this](qint64 secondsLeft) { announceRestart(secondsLeft); });
-        connect(supervision_.get(), &ServerSupervision::exeTypeDetected, this,
-                [this](int exeType) { settings_.exeType = exeType; });
-        supervision_->startWatch();
-
-        // The deny list is in force before any traffic is watched.
-        denyList_ = std::make_unique<AvmoniDenyList>(options_.workingFolder / kDenyListFileName,
-                                                     parts_->firewall(), errorLog_);
-        denyList_->startUp(filterLocalAddress());
-        statusTimer_.start();
-        if (settings_.startUp)
-            supervision_->launch();
-        // The G limiter's own game client; with Glimit on it logs in to the local server, and
-        // its connection is where the chat comes from (captured chat is then ignored).
-        limiter_ = parts_->limiter(profile, clock_, options_.workingFolder);
-        limiter_->Open();
-        limiter_->setChatLog(settings_.chatLog);
-        limiter_->setChatHandler([this](const QByteArray& text) { emit chatLine(text); });
-        if (glimit_)
-            limiter_->ConnectAsLimiter(kLoopbackAddress, settings_.port);
-        if (options_.captureAtStartUp)
-            startCapture(); // last, once everything that handles traffic is ready
-    }
+void CAvmoniApp::startLiveParts() {
+    // 5. The supervision: its watch thread runs from here to the end, whether or not a server
+    //    is under control.
+    gameWindows_ = parts_->gameWindows();
+    supervision_ =
+        std::make_unique<ServerSupervision>(*gameWindows_, clock_, eventLog_, table_, errorLog_);
+    supervision_->applySettings(settings(), closeInterval());
+    supervision_->applyServerHost(serverHostSettings());
+    connect(supervision_.get(), &ServerSupervision::restartCountdown, this,
+            [this](qint64 secondsLeft) { announceRestart(secondsLeft); });
+    connect(supervision_.get(), &ServerSupervision::exeTypeDetected, this, [this](int exeType) {
+        avmoni::ProgramData data = settings();
+        data.exeType = exeType;
+        settings_.setProgramData(data);
+    });
+    supervision_->startWatch();
+    // 6. The deny list, in force before any traffic is watched.  7. The status timer.
+    denyList_ = std::make_unique<AvmoniDenyList>(options_.workingFolder / kDenyListFileName,
+                                                 parts_->firewall(), errorLog_);
+    denyList_->startUp(filterLocalAddress());
+    statusTimer_.start();
+    // 8. The start-up launch.
+    if (settings().startUp)
+        supervision_->launch();
+    // 9. The G limiter's own game client; with Glimit on it logs in to the local server, and
+    //    its connection is where the chat comes from (captured chat is then ignored).
+    limiter_ = parts_->limiter(settings_, clock_, options_.workingFolder);
+    limiter_->Open();
+    limiter_->setChatLog(settings().chatLog);
+    limiter_->setChatHandler([this](const QByteArray& text) { emit chatLine(text); });
+    if (glimit())
+        limiter_->ConnectAsLimiter(kLoopbackAddress, settings().port);
+    // 10. The capture, last, once everything that handles traffic is ready.
+    if (options_.captureAtStartUp)
+        startCapture();
 }
 
 void CAvmoniApp::shutDown() {
     if (!started_)
         return;
     started_ = false;
+    // 1. The capture and the status timer stop.
     stopCapture();
     statusTimer_.stop();
-    // Closes its connection and stores AvVersion.
+    // 2. The G limiter closes its connection and stores AvVersion.
     limiter_.reset();
-    // The watch thread ends; a game server under control is left running.
+    // 3. The watch thread ends; a game server under control is left running.
     if (supervision_)
         supervision_->stop();
+    // 4. The deny list's filters leave the firewall.
     if (denyList_) {
         denyList_->shutDown(filterLocalAddress());
         denyList_.reset();
     }
+    // 5. What the application holds of [AvmoniDlg] and the log page's keys, whichever front
+    //    end ran; a replay leaves the settings file as it found it.
+    if (options_.live || options_.saveSettingsAtExit) {
+        settings_.setLogPage(monitorLog_.settings());
+        settings_.save(avmoni::kOnExit);
+    }
+    // 6. The running host-name lookups finish.
     lookups_.waitAll();
-}
-
-CaptureCode CAvmoniApp::startCapture() {
-    stopCapture();
-    const CaptureCode code = capture_->start(settings_.interfaceNumber);
-    capturing_ = code == CaptureCode::Capturing;
-    return code;
-}
-
-void CAvmoniApp::stopCapture() {
-    if (!capturing_)
-        return;
-    capture_->stop();
-    capturing_ = false;
 }
 
 const std::string& CAvmoniApp::tickStatus() {
     const std::string& text = statusLine_.tick(table_.counts(), counters_, clock_.milliseconds());
     emit statusChanged(QString::fromStdString(text));
-    lookAtCaptureHealth();
+    if (options_.live) {
+        if (const auto line = capture_.lookAtHealth(clock_.nowSeconds(), handler_.badChecksums()))
+            emit captureHealthReport(QString::fromStdString(*line));
+    }
     return text;
 }
 
-void CAvmoniApp::setStatusBaseline() {
-    statusLine_.setBaseline(counters_, clock_.milliseconds());
-}
-
 void CAvmoniApp::lookUpOnlineHostNames() {
-    if (!options_.live || !settings_.resolveName)
+    if (!options_.live || !settings().resolveName)
         return;
     for (ConnectionEntry& entry : table_.entries()) {
         if (entry.online)
@@ -169,19 +157,15 @@ void CAvmoniApp::lookUpOnlineHostNames() {
     }
 }
 
-bool CAvmoniApp::banHost(std::string_view address, std::string_view comment) {
-    return denyList_ && denyList_->banHost(filterLocalAddress(), address, comment);
-}
-
 avmoni::SheetValues CAvmoniApp::sheetValues() const {
     avmoni::SheetValues values;
-    values.bootconf = avmoni::bootconfValuesFrom(settings_, monitorLog_.settings(), closeInterval_);
-    values.schedule = avmoni::scheduleValuesFrom(settings_);
-    values.packFile = settings_.packFile;
+    values.bootconf = avmoni::bootconfValuesFrom(settings(), logPageSettings(), closeInterval());
+    values.schedule = avmoni::scheduleValuesFrom(settings());
+    values.packFile = settings().packFile;
     if (denyList_)
         values.denyList = denyList_->list().entries();
-    values.glimit.enabled = glimit_;
-    values.serverHost = serverHost_;
+    values.glimit.enabled = glimit();
+    values.serverHost = serverHostSettings();
     if (limiter_) {
         values.glimit.lowerLimit = limiter_->limits().lower;
         values.glimit.upperLimit = limiter_->limits().upper;
@@ -191,148 +175,119 @@ avmoni::SheetValues CAvmoniApp::sheetValues() const {
     return values;
 }
 
-std::vector<std::uint32_t> CAvmoniApp::interfaceAddresses() const {
-    std::vector<std::uint32_t> addresses;
-    if (const std::optional<InterfaceTable> table = readInterfaceTable()) {
-        for (const InterfaceAddress& row : *table)
-            addresses.push_back(row.address);
-    }
-    return addresses;
-}
-
 void CAvmoniApp::applySheet(const avmoni::SheetValues& values) {
     // 1-3: the values of the start-up and schedule pages.
-    avmoni::LogPageSettings logPage = monitorLog_.settings();
-    avmoni::takeBootconfValues(values.bootconf, settings_, logPage);
+    avmoni::ProgramData data = settings();
+    avmoni::LogPageSettings logPage = logPageSettings();
+    avmoni::takeBootconfValues(values.bootconf, data, logPage);
     monitorLog_.setSettings(logPage);
+    settings_.setProgramData(data);
     applyTrafficSettings();
-    closeInterval_ = avmoni::closeIntervalFromSeconds(values.bootconf.closeIntervalSeconds);
-    avmoni::takeScheduleValues(values.schedule, settings_);
+    avmoni::MainDialogSettings dialog = dialogSettings();
+    dialog.closeInterval = avmoni::closeIntervalFromSeconds(values.bootconf.closeIntervalSeconds);
+    avmoni::takeScheduleValues(values.schedule, data);
     if (supervision_)
-        supervision_->applySchedule(settings_);
-
+        supervision_->applySchedule(data);
     // 4: the pack list.
-    settings_.packFile = values.packFile;
+    data.packFile = values.packFile;
+    settings_.setProgramData(data);
     packList_.Load(packListPath());
-
     // 5-10: the capture and the filters move to the chosen interface with the new list.
-    const bool live = options_.live;
-    if (live)
-        stopCapture();
+    stopCapture();
     if (denyList_)
         denyList_->withdraw(filterLocalAddress());
-    settings_.interfaceNumber =
+    data.interfaceNumber =
         std::clamp(values.bootconf.interfaceNumber, 0, avmoni::program_data::kInterfaceNumberMax);
+    settings_.setProgramData(data);
     if (denyList_)
         denyList_->take(values.denyList);
-    if (live)
+    if (options_.live)
         startCapture();
     if (denyList_)
         denyList_->putInForce(filterLocalAddress());
-
     // 11-12: the files.
     if (denyList_ && !settingsWriter_->saveDenyList(denyList_->list()))
         errorLog_.write(kCannotSaveDenyList);
     if (!settingsWriter_->saveProgramData(settings_))
         errorLog_.write(kCannotSaveProgramData);
-
     // 13: the G limiter's settings.
-    glimit_ = values.glimit.enabled;
-    applyLimiter(values.glimit);
-
+    dialog.glimit = values.glimit.enabled;
+    settings_.setMainDialog(dialog);
+    if (limiter_ && !limiter_->applySheetValues(values.glimit, data.chatLog))
+        errorLog_.write(kCannotSaveBanGravity);
     // 14-15: what the new settings start.
-    if (settings_.resolveName)
-        lookUpOnlineHostNames();
+    lookUpOnlineHostNames();
     if (supervision_)
-        supervision_->applyServerSettings(settings_, closeInterval_);
-
+        supervision_->applyServerSettings(data, dialog.closeInterval);
     // 16: the G limiter logs in again under the name of its new limits.
     if (limiter_) {
         limiter_->Disconnect();
-        if (glimit_)
-            limiter_->ConnectAsLimiter(kLoopbackAddress, settings_.port);
+        if (dialog.glimit)
+            limiter_->ConnectAsLimiter(kLoopbackAddress, data.port);
     }
-
-    // 17: the server host's own section, which no other step reads or writes.
-    serverHost_ = avmoni::boundedServerHostSettings(values.serverHost);
-    applyServerHost();
-    if (!settingsWriter_->saveServerHost(serverHost_))
+    // 17: the server host's own section, which no other step reads or writes; and the two
+    // values of [AvmoniDlg] that the sheet set.
+    settings_.setServerHost(avmoni::boundedServerHostSettings(values.serverHost));
+    if (supervision_)
+        supervision_->applyServerHost(serverHostSettings());
+    if (!settingsWriter_->saveDialogValues(settings_))
+        errorLog_.write(kCannotSaveDialog);
+    if (!settingsWriter_->saveServerHost(settings_))
         errorLog_.write(kCannotSaveServerHost);
 }
 
-void CAvmoniApp::applyServerHost() {
-    if (supervision_)
-        supervision_->applyServerHost(serverHost_);
+void CAvmoniApp::saveWindowPlacement(int left, int top, int width, int height) {
+    avmoni::MainDialogSettings dialog = dialogSettings();
+    dialog.left = left;
+    dialog.top = top;
+    dialog.width = width;
+    dialog.height = height;
+    settings_.setMainDialog(dialog);
+    settings_.saveMainDialog(avmoni::kOnWindowClose);
 }
 
-// Once a minute at most, and only while capturing live: the kernel's drops and the failed
-// checksums; a minute in which either grew is reported.
-void CAvmoniApp::lookAtCaptureHealth() {
-    if (!options_.live || !capturing_)
-        return;
-    const std::optional<CaptureStats> stats = capture_->stats();
-    CaptureHealthFigures figures;
-    figures.dropped = stats ? stats->dropped + stats->interfaceDropped : 0;
-    figures.badChecksums = handler_.badChecksums();
-    if (const std::optional<CaptureHealthReport> report =
-            health_.tick(clock_.nowSeconds(), figures)) {
-        errorLog_.write(captureHealthLogLine(*report));
-        emit captureHealthReport(QString::fromStdString(captureHealthConsoleLine(*report)));
-    }
+void CAvmoniApp::terminate() {
+    if (supervision_)
+        supervision_->terminate();
+}
+
+std::optional<WindowId> CAvmoniApp::findRunningServer() {
+    return supervision_ ? supervision_->findRunningServer() : std::nullopt;
+}
+
+void CAvmoniApp::watchLaunchEnabled(QObject* receiver, std::function<void(bool)> changed) {
+    if (supervision_)
+        supervision_->watchLaunchEnabled(receiver, std::move(changed));
 }
 
 // The players hear it from the G limiter, in the game's chat form and encoding, when it is
 // connected; otherwise nobody can be told.
 void CAvmoniApp::announceRestart(std::int64_t secondsLeft) {
-    if (!serverHost_.restartCountdown || !limiter_ || !glimit_)
+    if (!serverHostSettings().restartCountdown || !limiter_ || !glimit())
         return;
     limiter_->sendChatLine(
-        gameTextFromDisplay(countdownMessage(serverHost_.countdownText, secondsLeft)));
-}
-
-void CAvmoniApp::applyLimiter(const avmoni::GlimitValues& values) {
-    if (!limiter_)
-        return;
-    const GLimits limits = avmoni::limitsFrom(values);
-    limiter_->SetLimits(limits.lower, limits.upper);
-    limiter_->SetInterval(values.damageInterval, kDamagePerInterval);
-    limiter_->setChatLog(settings_.chatLog);
-    if (!limiter_->SaveSettings())
-        errorLog_.write(kCannotSaveBanGravity);
-    limiter_->setVersion(values.avVersion);
+        gameTextFromDisplay(countdownMessage(serverHostSettings().countdownText, secondsLeft)));
 }
 
 std::filesystem::path CAvmoniApp::packListPath() const {
-    return settings_.packFile.empty() ? std::filesystem::path()
-                                      : options_.workingFolder / settings_.packFile;
+    return settings().packFile.empty() ? std::filesystem::path()
+                                       : options_.workingFolder / settings().packFile;
 }
 
 std::uint32_t CAvmoniApp::filterLocalAddress() const {
     const int index =
-        std::clamp(settings_.interfaceNumber, 0, static_cast<int>(kLocalAddressCount) - 1);
+        std::clamp(settings().interfaceNumber, 0, static_cast<int>(kLocalAddressCount) - 1);
     return localAddresses_[static_cast<std::size_t>(index)];
 }
 
 void CAvmoniApp::applyTrafficSettings() {
     TrafficSettings traffic;
     traffic.localAddresses = localAddresses_;
-    traffic.serverPort = settings_.port;
-    traffic.checksum = settings_.checksum;
-    traffic.resolveName = settings_.resolveName;
+    traffic.serverPort = settings().port;
+    traffic.checksum = settings().checksum;
+    traffic.resolveName = settings().resolveName;
     handler_.setSettings(traffic);
     handler_.setResolver(options_.live ? &lookups_ : nullptr);
-}
-
-void CAvmoniApp::onLogin(std::int64_t packetTime, const ConnectionEntry& entry) {
-    userEventRaised(UserEvent::Login, packetTime, entry);
-}
-
-void CAvmoniApp::onLogout(std::int64_t packetTime, const ConnectionEntry& entry) {
-    userEventRaised(UserEvent::Logout, packetTime, entry);
-}
-
-void CAvmoniApp::onJoin(std::int64_t packetTime, const ConnectionEntry& entry) {
-    userEventRaised(UserEvent::Join, packetTime, entry);
 }
 
 void CAvmoniApp::userEventRaised(UserEvent event, std::int64_t packetTime,
@@ -342,16 +297,11 @@ void CAvmoniApp::userEventRaised(UserEvent event, std::int64_t packetTime,
 }
 
 void CAvmoniApp::onChat(std::string_view text) {
-    const CapturedChatRoute route = routeCapturedChat(text, glimit_, settings_.chatLog);
+    const CapturedChatRoute route = routeCapturedChat(text, glimit(), settings().chatLog);
     if (route.show)
         emit chatLine(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     if (route.log)
         WriteChatLog(options_.workingFolder, clock_, text);
-}
-
-void CAvmoniApp::onDatagram(ByteView datagram, std::int64_t /*timestampMicros*/) {
-    // Live traffic is handled at the clock's own time, like every other event.
-    handleDatagram(datagram);
 }
 
 } // namespace av

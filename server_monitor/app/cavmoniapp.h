@@ -1,43 +1,35 @@
 #pragma once
-// CAvmoniApp: the server monitor's application object. It owns the settings, the local
-// address list, the capture, the connection table and counters, the pack list, the event log
-// and the host-name lookups, runs the start-up and shut-down order, and applies the settings
-// sheet's values in their fixed order. It has no widget: it reports user events, chat lines and
-// the one-second status as signals, so the window and the console front end are two listeners
-// of the same object.
+// CAvmoniApp: the server monitor's application object, a coordinator. It owns the settings
+// store, the capture, the connection table and counters, the pack list, the event log, the
+// host-name lookups and the live parts; it runs the start-up and shut-down orders and hands
+// each part its share of the settings sheet in their fixed order. It has no widget and hands
+// out no part to change: the front ends read const views, call its commands, and hear user
+// events, chat lines and the one-second status as signals, so the window and the console
+// front end are two listeners of the same object.
 
-#include "capture/pcap/capture_code.h"
 #include "capture/pcap/datagram_sink.h"
-#include "capture/pcap/local_addresses.h"
-#include "common/byte_order.h"
 #include "common/clock.h"
 #include "common/error_log.h"
 #include "packlist/core/packlist.h"
-#include "server_monitor/app/live_parts.h"
+#include "server_monitor/app/avmoni_app_options.h"
+#include "server_monitor/app/avmoni_capture.h"
 #include "server_monitor/supervision/adapter/server_supervision.h"
-#include "server_monitor/settings/core/avmoni_settings.h"
 #include "server_monitor/core/avmoni_sheet_values.h"
-#include "server_monitor/traffic/core/capture_health.h"
 #include "server_monitor/traffic/core/connection_table.h"
 #include "server_monitor/traffic/core/datagram_handler.h"
 #include "server_monitor/traffic/core/event_log.h"
 #include "server_monitor/traffic/core/monitor_log.h"
+#include "server_monitor/settings/core/settings_store.h"
 #include "server_monitor/traffic/core/status_line.h"
-#include "server_monitor/traffic/core/traffic_counters.h"
-#include "server_monitor/traffic/core/traffic_listener.h"
 #include "server_monitor/denylist/net/avmoni_deny_list.h"
-#include "server_monitor/traffic/net/host_name_lookups.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // Not registered at start-up: Qt 6 registers a signal's argument types when a queued
@@ -47,29 +39,10 @@ Q_DECLARE_METATYPE(av::EventRow)
 
 namespace av {
 
-struct AvmoniAppOptions {
-    // Where "Avmoni.ini", "MoniErrLog.txt", the pack list and the folder "Log" are found: the
-    // working folder at start.
-    std::filesystem::path workingFolder;
-    // The home folder, for the default game folder.
-    std::string homeFolder;
-    // Replaces the local address list that the host name gives (for captures of another host).
-    std::optional<LocalAddressList> localAddresses;
-    // Live: the capture is started last and the status is built once a second by a timer.
-    // Otherwise the caller hands in datagrams and status ticks itself (a replay), and no host
-    // names are looked up: the addresses belong to another time and often another network.
-    bool live = true;
-    // Live only: whether startUp() ends by starting the capture. The window starts it itself,
-    // as the last step of its own start-up.
-    bool captureAtStartUp = true;
-    // The capture, firewall, game windows, G limiter and settings files; the system's when not
-    // given.
-    std::shared_ptr<LiveParts> liveParts;
-    // The reverse lookup of client addresses; the resolver's when not given.
-    ReverseLookup hostNameLookup;
-};
-
-class CAvmoniApp : public QObject, private TrafficListener, private DatagramSink {
+class CAvmoniApp : public QObject,
+                   public ServerCommandTarget,
+                   private TrafficListener,
+                   private DatagramSink {
     Q_OBJECT
 
 public:
@@ -81,29 +54,24 @@ public:
     CAvmoniApp(const CAvmoniApp&) = delete;
     CAvmoniApp& operator=(const CAvmoniApp&) = delete;
 
-    // Settings from "Avmoni.ini", the local addresses, the log folder, the pack list, and, when
-    // live, the status timer and last the capture.
+    // The start-up and shut-down orders are written out where they run.
     void startUp();
-    // Stops the capture and the timer and waits for running host-name lookups.
     void shutDown();
 
     // False when the folder "Log" could not be made at start-up (kLogFolderErrorMessage).
     bool logFolderReady() const { return logFolderReady_; }
 
-    // The capture wrappers: start with the setting InterfaceNumber (a failure goes to the error
-    // log only) and stop when running.
-    CaptureCode startCapture();
-    void stopCapture();
-    bool capturing() const { return capturing_; }
-
+    // The capture on the setting InterfaceNumber (a failure goes to the error log only).
+    CaptureCode startCapture() { return capture_.start(settings().interfaceNumber); }
+    void stopCapture() { capture_.stop(); }
+    bool capturing() const { return capture_.capturing(); }
     // One captured IPv4 datagram, handled at the clock's time.
     void handleDatagram(ByteView datagram) { handler_.onCapturedDatagram(datagram); }
 
     // The one-second status: builds the status text at the clock's time and emits it.
     const std::string& tickStatus();
     // Makes the next status tick measure its rates from now.
-    void setStatusBaseline();
-
+    void setStatusBaseline() { statusLine_.setBaseline(counters_, clock_.milliseconds()); }
     // Starts a host-name lookup for every online entry (after ResolveName was switched on).
     void lookUpOnlineHostNames();
 
@@ -111,13 +79,18 @@ public:
     // the local address of InterfaceNumber, its entry (address, host mask, the user name as
     // comment), then "ipfilter.txt" saved. False when the filter could not be added (the error
     // log says so) or no deny list is in force (before start-up, after shut-down, a replay).
-    bool banHost(std::string_view address, std::string_view comment);
+    bool banHost(std::string_view address, std::string_view comment) {
+        return denyList_ && denyList_->banHost(filterLocalAddress(), address, comment);
+    }
+    // The connection list's "削除": the entry leaves the table.
+    void clearConnection(std::size_t index) { table_.clear(table_[index]); }
 
-    // The settings sheet's values, filled from the settings in force.
-    avmoni::SheetValues sheetValues() const;
-    // The addresses of the interface table as it stands now, in its order: the capture's
+    // The settings sheet's values, filled from the settings in force, and the capture's
     // choices for InterfaceNumber.
-    std::vector<std::uint32_t> interfaceAddresses() const;
+    avmoni::SheetValues sheetValues() const;
+    std::vector<std::uint32_t> interfaceAddresses() const {
+        return AvmoniCapture::interfaceAddresses();
+    }
     // The settings sheet accepted. The values are taken and put in force in this order:
     //  1. the start-up page's values (the log page's switches too), except the interface;
     //  2. CloseInterval from the seconds;  3. the schedule page's values;
@@ -136,29 +109,52 @@ public:
     // there is no capture, filter, server or limiter to move: the values are taken and
     // [ProgramData] is saved.
     // 17. (after the sixteen) [ServerHost]: the crash-loop breaker and the restart countdown
-    //     take their new values and the section is saved.
+    //     take their new values; CloseInterval and Glimit of [AvmoniDlg] are saved, then
+    //     [ServerHost].
     void applySheet(const avmoni::SheetValues& values);
-    // The deny list in force while a live run goes on; nullptr otherwise.
-    const DenyList* denyList() const { return denyList_ ? &denyList_->list() : nullptr; }
 
-    const avmoni::ProgramData& settings() const { return settings_; }
-    const avmoni::ServerHostSettings& serverHostSettings() const { return serverHost_; }
-    // The capture's health figures as last looked at (kernel drops, bad checksums).
-    const CaptureHealthFigures& captureHealthFigures() const { return health_.last(); }
+    // The window's placement ([Position]), written as the window goes.
+    void saveWindowPlacement(int left, int top, int width, int height);
+    // The section of the settings file a list keeps its column layout in.
+    avmoni::SettingsSection listLayoutSection(std::string_view section) {
+        return settings_.section(section);
+    }
+
+    // The game server's commands; without a supervision (before start-up, a replay) they do
+    // nothing.
+    bool supervisesServer() const { return supervision_ != nullptr; }
+    bool launch() override { return supervision_ && supervision_->launch(); }
+    void terminate() override;
+    std::optional<WindowId> findRunningServer() override;
+    bool takeControl(WindowId window) override {
+        return supervision_ && supervision_->takeControl(window);
+    }
+    bool underControl() const override { return supervision_ && supervision_->underControl(); }
+    bool launchEnabled() const override { return !supervision_ || supervision_->launchEnabled(); }
+    void watchLaunchEnabled(QObject* receiver, std::function<void(bool)> changed) override;
+    // Restarts after crashes are held by the crash-loop breaker.
+    bool restartsHeld() const { return supervision_ && supervision_->restartsHeld(); }
+
+    // Const views. The settings as in force: [ProgramData], [ServerHost], the log page's keys,
+    // [Position] and [AvmoniDlg] as read at start-up with CloseInterval and Glimit as the
+    // sheet last set them.
+    const avmoni::ProgramData& settings() const { return settings_.programData(); }
+    const avmoni::ServerHostSettings& serverHostSettings() const { return settings_.serverHost(); }
     const avmoni::LogPageSettings& logPageSettings() const { return monitorLog_.settings(); }
-    // [AvmoniDlg] values held here, which the window writes at exit.
-    bool glimit() const { return glimit_; }
-    int closeInterval() const { return closeInterval_; }
+    const avmoni::MainDialogSettings& dialogSettings() const { return settings_.mainDialog(); }
+    bool glimit() const { return settings_.mainDialog().glimit; }
+    int closeInterval() const { return settings_.mainDialog().closeInterval; }
+    // The capture's health figures as last looked at (kernel drops, bad checksums).
+    const CaptureHealthFigures& captureHealthFigures() const { return capture_.healthFigures(); }
     const LocalAddressList& localAddresses() const { return localAddresses_; }
-    // The game server's supervision of a live run (nullptr before start-up and in a replay).
-    ServerSupervision* supervision() { return supervision_.get(); }
-    // The G limiter of a live run (nullptr before start-up, after shut-down and in a replay).
-    LimiterControl* limiter() { return limiter_.get(); }
+    // The parts of a live run (nullptr before start-up, in a replay, and for the deny list and
+    // the G limiter after shut-down).
+    const DenyList* denyList() const { return denyList_ ? &denyList_->list() : nullptr; }
+    const ServerSupervision* supervision() const { return supervision_.get(); }
+    const LimiterControl* limiter() const { return limiter_.get(); }
     const ConnectionTable& table() const { return table_; }
-    ConnectionTable& table() { return table_; }
     const TrafficCounters& counters() const { return counters_; }
     const MonitorLog& monitorLog() const { return monitorLog_; }
-    EventLog& eventLog() { return eventLog_; }
     const ErrorLog& errorLog() const { return errorLog_; }
     const CPacklist& packList() const { return packList_; }
     const std::filesystem::path& workingFolder() const { return options_.workingFolder; }
@@ -175,30 +171,31 @@ signals:
     void captureHealthReport(const QString& consoleLine);
 
 private:
-    void onLogin(std::int64_t packetTime, const ConnectionEntry& entry) override;
-    void onLogout(std::int64_t packetTime, const ConnectionEntry& entry) override;
-    void onJoin(std::int64_t packetTime, const ConnectionEntry& entry) override;
+    void onLogin(std::int64_t time, const ConnectionEntry& e) override {
+        userEventRaised(UserEvent::Login, time, e);
+    }
+    void onLogout(std::int64_t time, const ConnectionEntry& e) override {
+        userEventRaised(UserEvent::Logout, time, e);
+    }
+    void onJoin(std::int64_t time, const ConnectionEntry& e) override {
+        userEventRaised(UserEvent::Join, time, e);
+    }
     void onChat(std::string_view text) override;
-    void onDatagram(ByteView datagram, std::int64_t timestampMicros) override;
+    // Live traffic is handled at the clock's own time, like every other event.
+    void onDatagram(ByteView datagram, std::int64_t) override { handleDatagram(datagram); }
     void userEventRaised(UserEvent event, std::int64_t packetTime, const ConnectionEntry& entry);
+    void startLiveParts();
     void applyTrafficSettings();
     // The local address the deny list's filters go on: the entry InterfaceNumber of the list.
     std::uint32_t filterLocalAddress() const;
     std::filesystem::path packListPath() const;
-    void applyLimiter(const avmoni::GlimitValues& values);
-    void applyServerHost();
-    void lookAtCaptureHealth();
     void announceRestart(std::int64_t secondsLeft);
 
     const Clock& clock_;
     AvmoniAppOptions options_;
     ErrorLog errorLog_;
     std::shared_ptr<LiveParts> parts_;
-    avmoni::ProgramData settings_;
-    bool glimit_ = false;
-    avmoni::ServerHostSettings serverHost_;
-    CaptureHealth health_;
-    int closeInterval_ = avmoni::avmoni_dlg::kCloseInterval.def;
+    avmoni::SettingsStore settings_;
     LocalAddressList localAddresses_{};
     bool logFolderReady_ = false;
 
@@ -211,8 +208,7 @@ private:
     StatusLine statusLine_;
     QTimer statusTimer_;
     std::unique_ptr<SettingsWriter> settingsWriter_;
-    std::unique_ptr<CaptureControl> capture_;
-    bool capturing_ = false;
+    AvmoniCapture capture_;
     // Only a live run puts the deny list in force; a replay leaves the firewall alone.
     std::unique_ptr<AvmoniDenyList> denyList_;
     // Only a live run watches and starts the game server.

@@ -10,12 +10,11 @@
 #include "capture/pcap/datagram_sink.h"
 #include "common/clock.h"
 #include "common/error_log.h"
-#include "common/profile.h"
 #include "game_interface/core/game_windows.h"
-#include "server_monitor/settings/core/avmoni_settings.h"
+#include "server_monitor/glimiter/core/glimit_values.h"
 #include "server_monitor/denylist/core/deny_list.h"
 #include "server_monitor/glimiter/core/g_limits.h"
-#include "server_monitor/settings/core/server_host_settings.h"
+#include "server_monitor/settings/core/settings_store.h"
 #include "server_monitor/denylist/net/nftables_runner.h"
 
 #include <QByteArray>
@@ -65,18 +64,26 @@ public:
     virtual std::uint32_t damageInterval() const = 0;
     virtual bool chatLog() const = 0;
     virtual std::uint32_t version() const = 0;
+
+    // The settings sheet's part for the limiter (step 13 of CAvmoniApp::applySheet): its
+    // limits (normalised), damage interval, the chat-log flag, [BanGravity] saved, then the
+    // protocol version. False when [BanGravity] could not be saved.
+    bool applySheetValues(const avmoni::GlimitValues& values, bool chatLog);
 };
 
-// The files the settings sheet's OK rewrites.
+// The files the settings sheet's OK rewrites; "Avmoni.ini" through its store, which holds the
+// values. Each is false when the file could not be written.
 class SettingsWriter {
 public:
     virtual ~SettingsWriter() = default;
-    // "ipfilter.txt" from the list; false when it could not be written.
+    // "ipfilter.txt" from the list.
     virtual bool saveDenyList(const DenyList& list) = 0;
-    // [ProgramData] of "Avmoni.ini"; false when it could not be written.
-    virtual bool saveProgramData(const avmoni::ProgramData& data) = 0;
-    // [ServerHost] of "Avmoni.ini"; false when it could not be written.
-    virtual bool saveServerHost(const avmoni::ServerHostSettings& settings) = 0;
+    // [ProgramData].
+    virtual bool saveProgramData(avmoni::SettingsStore& settings) = 0;
+    // CloseInterval and Glimit of [AvmoniDlg].
+    virtual bool saveDialogValues(avmoni::SettingsStore& settings) = 0;
+    // [ServerHost].
+    virtual bool saveServerHost(avmoni::SettingsStore& settings) = 0;
 };
 
 class LiveParts {
@@ -86,11 +93,12 @@ public:
     virtual std::unique_ptr<CaptureControl> capture(DatagramSink& owner, const ErrorLog& log) = 0;
     virtual std::unique_ptr<NftablesRunner> firewall() = 0;
     virtual std::unique_ptr<GameWindows> gameWindows() = 0;
-    // `profile` is "Avmoni.ini"; `folder` holds the "Log" folder of the chat log.
-    virtual std::unique_ptr<LimiterControl> limiter(Profile profile, const Clock& clock,
+    // `settings` holds [BanGravity] and [Avconnect] and outlives the limiter; `folder` holds
+    // the "Log" folder of the chat log.
+    virtual std::unique_ptr<LimiterControl> limiter(avmoni::SettingsStore& settings,
+                                                    const Clock& clock,
                                                     std::filesystem::path folder) = 0;
-    // `settingsFile` is "Avmoni.ini".
-    virtual std::unique_ptr<SettingsWriter> settingsWriter(std::filesystem::path settingsFile) = 0;
+    virtual std::unique_ptr<SettingsWriter> settingsWriter() = 0;
 };
 
 // libpcap, nftables, the X11 display and the console servers' terminals, CAvkiller, and the

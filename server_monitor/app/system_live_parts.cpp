@@ -36,8 +36,9 @@ private:
 
 class AvkillerLimiter final : public LimiterControl {
 public:
-    AvkillerLimiter(Profile profile, const Clock& clock, std::filesystem::path folder)
-        : killer_(std::move(profile), clock, std::move(folder)) {}
+    AvkillerLimiter(avmoni::SettingsStore& settings, const Clock& clock,
+                    std::filesystem::path folder)
+        : killer_(settings, clock, std::move(folder)) {}
 
     void Open() override { killer_.Open(); }
     void setChatHandler(std::function<void(const QByteArray&)> handler) override {
@@ -69,21 +70,16 @@ private:
 
 class FileSettingsWriter final : public SettingsWriter {
 public:
-    explicit FileSettingsWriter(std::filesystem::path settingsFile)
-        : settingsFile_(std::move(settingsFile)) {}
-
     bool saveDenyList(const DenyList& list) override { return list.save(); }
-    bool saveProgramData(const avmoni::ProgramData& data) override {
-        Profile profile(settingsFile_);
-        return avmoni::saveProgramData(profile, data);
+    bool saveProgramData(avmoni::SettingsStore& settings) override {
+        return settings.saveProgramData(avmoni::kOnSheet);
     }
-    bool saveServerHost(const avmoni::ServerHostSettings& settings) override {
-        Profile profile(settingsFile_);
-        return avmoni::saveServerHostSettings(profile, settings);
+    bool saveDialogValues(avmoni::SettingsStore& settings) override {
+        return settings.saveMainDialog(avmoni::kOnSheet);
     }
-
-private:
-    std::filesystem::path settingsFile_;
+    bool saveServerHost(avmoni::SettingsStore& settings) override {
+        return settings.saveServerHost(avmoni::kOnSheet);
+    }
 };
 
 class SystemLiveParts final : public LiveParts {
@@ -95,12 +91,12 @@ public:
     std::unique_ptr<GameWindows> gameWindows() override {
         return std::make_unique<LinuxGameWindows>();
     }
-    std::unique_ptr<LimiterControl> limiter(Profile profile, const Clock& clock,
+    std::unique_ptr<LimiterControl> limiter(avmoni::SettingsStore& settings, const Clock& clock,
                                             std::filesystem::path folder) override {
-        return std::make_unique<AvkillerLimiter>(std::move(profile), clock, std::move(folder));
+        return std::make_unique<AvkillerLimiter>(settings, clock, std::move(folder));
     }
-    std::unique_ptr<SettingsWriter> settingsWriter(std::filesystem::path settingsFile) override {
-        return std::make_unique<FileSettingsWriter>(std::move(settingsFile));
+    std::unique_ptr<SettingsWriter> settingsWriter() override {
+        return std::make_unique<FileSettingsWriter>();
     }
 };
 

@@ -1,73 +1,19 @@
 #pragma once
-// The values of Avmoni's settings sheet "設定" as its pages edit them: the close interval in
-// seconds, the schedule's periods in minutes and its time lists as lines of text, the G limits
-// as signed limits. The sheet is filled from the settings in force, edits a copy, and after OK
-// hands it back to the application, which takes it in a fixed order (CAvmoniApp::applySheet).
-// The conversions between the two forms and the ranges the pages accept are here too.
+// The values of Avmoni's settings sheet "設定" as its pages edit them, one part per page, each
+// part with its feature. The sheet is filled from the settings in force, edits a copy, and
+// after OK hands it back to the application, which takes it in a fixed order
+// (CAvmoniApp::applySheet).
 
-#include "server_monitor/settings/core/avmoni_settings.h"
 #include "server_monitor/denylist/core/deny_list_file.h"
-#include "server_monitor/glimiter/core/g_limits.h"
+#include "server_monitor/glimiter/core/glimit_values.h"
+#include "server_monitor/settings/core/bootconf_values.h"
 #include "server_monitor/settings/core/server_host_settings.h"
+#include "server_monitor/supervision/core/schedule_values.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace av::avmoni {
-
-// "起動設定": server start-up, capture and log options.
-struct BootconfValues {
-    std::string folderPath;
-    std::string handleName;
-    int exeType = program_data::kExeType.def;
-    // Index of the chosen address in the interface table.
-    int interfaceNumber = program_data::kInterfaceNumber.def;
-    std::uint16_t port = static_cast<std::uint16_t>(program_data::kPort.def);
-    bool resolveName = true;
-    bool closeErrorDialog = true;
-    double closeIntervalSeconds = 0.8;
-    bool startUp = false;
-    bool minimizeAV = false;
-    bool checkRunning = false;
-    bool checksum = true;
-    bool displayLogin = true; // the log page's switches
-    bool displayJoin = true;
-    bool createLogfile = true;
-    bool chatLog = false;
-    bool cheatCheck = true;
-
-    bool operator==(const BootconfValues&) const = default;
-};
-
-// "スケジュール".
-struct ScheduleValues {
-    std::string restartTimes; // one "H:MM" per line
-    std::string resetTimes;
-    bool rebootAtInterval = false;
-    int rebootMinutes = 600;
-    bool resetAtInterval = false;
-    int resetMinutes = 600;
-    bool endurance = false;
-    int enduranceMinutes = 5;
-    bool intercept = false;
-    int interceptMinutes = 5;
-    bool airsupport = false;
-    int airsupportMinutes = 5;
-
-    bool operator==(const ScheduleValues&) const = default;
-};
-
-// "G リミッター".
-struct GlimitValues {
-    bool enabled = false;    // Glimit
-    double lowerLimit = 0.0; // G, negative as held (the page shows it without its sign); 0 = none
-    double upperLimit = 0.0; // G; 0 = none
-    std::uint32_t damageInterval = 0; // ms
-    std::uint32_t avVersion = 0;      // NET-VERSION
-
-    bool operator==(const GlimitValues&) const = default;
-};
 
 struct SheetValues {
     BootconfValues bootconf;
@@ -79,42 +25,5 @@ struct SheetValues {
 
     bool operator==(const SheetValues&) const = default;
 };
-
-// The ranges the pages accept; text outside them keeps the sheet open with the framework's
-// message.
-inline constexpr std::int64_t kPortFieldMin = 0;
-inline constexpr std::int64_t kPortFieldMax = 65535;
-inline constexpr double kCloseSecondsMin = 0.001;
-inline constexpr double kCloseSecondsMax = 2000000;
-inline constexpr std::int64_t kMinutesMin = 1;
-inline constexpr std::int64_t kMinutesMax = 2147483647;
-inline constexpr double kGLimitFieldMin = 0.0;
-inline constexpr double kGLimitFieldMax = 300.0;
-inline constexpr std::int64_t kDamageIntervalMax = 4294967295;
-inline constexpr std::int64_t kAvVersionMax = 2147483647;
-
-// The start-up page from [ProgramData], the log page's switches and CloseInterval (ms).
-BootconfValues bootconfValuesFrom(const ProgramData& data, const LogPageSettings& logPage,
-                                  int closeIntervalMs);
-// The schedule page: minutes from seconds (truncated), the lists as lines.
-ScheduleValues scheduleValuesFrom(const ProgramData& data);
-
-// Step 1 of the apply: the start-up page's values into [ProgramData] and the log page's
-// switches (ListLine stays); the interface number is taken later, on its own step.
-void takeBootconfValues(const BootconfValues& values, ProgramData& data, LogPageSettings& logPage);
-// Step 2: CloseInterval in ms, the seconds × 1000 truncated and at least 1. Seconds typed in
-// decimal are rarely exact in binary (0.29 is held as 0.28999...), so a part of a millionth of
-// a millisecond is allowed for before truncating: 0.29 gives 290, not 289.
-int closeIntervalFromSeconds(double seconds);
-// Step 3: flags, periods (minutes × 60) and the two lists.
-void takeScheduleValues(const ScheduleValues& values, ProgramData& data);
-// Step 13: the limits as the G limiter holds them: a non-zero upper limit at least 7, a
-// non-zero lower limit at most -3.
-GLimits limitsFrom(const GlimitValues& values);
-
-// A period of the schedule in seconds. Minutes × 60 can overflow the settings' integers (the
-// page accepts up to 2147483647 minutes), so more than 35791394 minutes count as that many,
-// the longest period of whole minutes the settings hold (about 68 years).
-int secondsFromMinutes(std::int64_t minutes);
 
 } // namespace av::avmoni

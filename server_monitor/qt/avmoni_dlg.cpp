@@ -7,10 +7,10 @@
 #include "server_monitor/app/cavmoniapp.h"
 #include "server_monitor/denylist/qt/deny_host_command.h"
 #include "server_monitor/qt/about_dlg.h"
-#include "server_monitor/qt/avmoni_commands.h"
+#include "server_monitor/ui/avmoni_commands.h"
 #include "server_monitor/qt/avmoni_icon.h"
 #include "server_monitor/qt/avmoni_sheet.h"
-#include "server_monitor/qt/page_list.h"
+#include "server_monitor/ui/page_list.h"
 #include "server_monitor/settings/core/avmoni_keys.h"
 #include "server_monitor/traffic/qt/connect_dlg.h"
 #include "server_monitor/traffic/qt/monitor_dlg.h"
@@ -40,8 +40,7 @@ QAction* addCommand(QMenu* menu, const char* label, int command) {
 } // namespace
 
 CAvmoniDlg::CAvmoniDlg(CAvmoniApp& app, const Clock& clock, QWidget* parent)
-    : QDialog(parent), app_(app), profile_(app.workingFolder() / avmoni::kSettingsFileName),
-      settings_(avmoni::loadMainDialogSettings(profile_)) {
+    : QDialog(parent), app_(app) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowTitle(text(avmoni_ui::kCaption));
@@ -50,8 +49,11 @@ CAvmoniDlg::CAvmoniDlg(CAvmoniApp& app, const Clock& clock, QWidget* parent)
     buildMenus();
 
     tabs_ = new QTabWidget(this);
-    connectPage_ = new CConnectDlg(app_.table(), clock, profile_);
-    monitorPage_ = new CMonitorDlg(app_.monitorLog(), profile_);
+    connectPage_ = new CConnectDlg(
+        app_.table(), [this](std::size_t entry) { app_.clearConnection(entry); }, clock,
+        app_.listLayoutSection(avmoni::list_layout::kConnectListSection));
+    monitorPage_ = new CMonitorDlg(app_.monitorLog(),
+                                   app_.listLayoutSection(avmoni::list_layout::kLogListSection));
     chatPage_ = new CChatDlg(app_.workingFolder());
     const BanHost ban = [this](std::string_view address, std::string_view comment) {
         return app_.banHost(address, comment);
@@ -68,8 +70,9 @@ CAvmoniDlg::CAvmoniDlg(CAvmoniApp& app, const Clock& clock, QWidget* parent)
     layout->setMenuBar(menuBar_);
     layout->addWidget(tabs_);
 
-    move(settings_.left, settings_.top);
-    resize(settings_.width, settings_.height);
+    const avmoni::MainDialogSettings& placement = app_.dialogSettings();
+    move(placement.left, placement.top);
+    resize(placement.width, placement.height);
 
     tray_ = new QSystemTrayIcon(AvmoniIcon(), this);
     connect(tray_, &QSystemTrayIcon::activated, this, &CAvmoniDlg::onTrayActivated);
@@ -84,12 +87,12 @@ CAvmoniDlg::CAvmoniDlg(CAvmoniApp& app, const Clock& clock, QWidget* parent)
 CAvmoniDlg::~CAvmoniDlg() {
     closing_ = true;
     tray_->hide();
-    avmoni::saveMainDialogSettings(profile_, DialogSettings());
+    app_.saveWindowPlacement(pos().x(), pos().y(), width(), height());
     app_.stopCapture();
     disconnect(&app_, nullptr, this, nullptr);
     // Removing a page moves the tab selection; nothing must follow it to a page that is going.
     disconnect(tabs_, nullptr, this, nullptr);
-    // Each page writes its own keys as it goes.
+    // Each list writes its layout as it goes.
     delete monitorPage_;
     delete connectPage_;
     delete chatPage_;
@@ -179,9 +182,7 @@ int CAvmoniDlg::CurrentTab() const {
 }
 
 avmoni::MainDialogSettings CAvmoniDlg::DialogSettings() const {
-    avmoni::MainDialogSettings s = settings_;
-    s.closeInterval = app_.closeInterval();
-    s.glimit = app_.glimit();
+    avmoni::MainDialogSettings s = app_.dialogSettings();
     s.left = pos().x();
     s.top = pos().y();
     s.width = width();
@@ -204,9 +205,7 @@ void CAvmoniDlg::onStatus(const QString& status) {
 }
 
 QString CAvmoniDlg::restartsHeldNote() const {
-    const ServerSupervision* supervision = app_.supervision();
-    return supervision && supervision->restartsHeld() ? text(avmoni_ui::kRestartsHeldNote)
-                                                      : QString();
+    return app_.restartsHeld() ? text(avmoni_ui::kRestartsHeldNote) : QString();
 }
 
 void CAvmoniDlg::setStatusTrayTip() {

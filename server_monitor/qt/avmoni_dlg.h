@@ -8,11 +8,12 @@
 // The data lives in CAvmoniApp; the window listens to its signals and reads its connection
 // table. Building the window is the window's part of the start-up: pages (tab 0 shown), window
 // position and the [AvmoniDlg] values, the tray data, and last the capture. Destroying it is
-// its part of the shut-down: settings written, capture stopped, then the log page, the
-// connection page and the chat page destroyed (each saving its own keys).
+// its part of the shut-down: its placement written, capture stopped, then the log page, the
+// connection page and the chat page destroyed (each list saving its layout). The rest of
+// [AvmoniDlg] and the log page's keys are the application's, written at its shut-down.
 
-#include "common/profile.h"
 #include "server_monitor/settings/core/avmoni_settings.h"
+#include "server_monitor/supervision/qt/server_commands.h"
 
 #include <QDialog>
 #include <QString>
@@ -71,6 +72,10 @@ public:
     QMenu& HelpMenu() const { return *helpMenu_; }
     // "ログフォルダを開く(&L)", before which the server commands go.
     QAction& OpenLogFolderAction() const { return *openLogFolderAction_; }
+    // Where the game server's commands go.
+    ServerCommandMenus ServerMenus() {
+        return {*this, *fileMenu_, *openLogFolderAction_, *settingsMenu_};
+    }
     QAction& SettingsSheetAction() const { return *settingsSheetAction_; }
     // The window-menu command "バージョン情報 Avmoni(&A)...", offered by a right click on the
     // menu bar (the title bar's menu belongs to the window manager here).
@@ -102,8 +107,6 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     CAvmoniApp& app_;
-    Profile profile_;
-    avmoni::MainDialogSettings settings_;
     QString titlePrefix_;
     QString statusText_;
     QMenuBar* menuBar_ = nullptr;

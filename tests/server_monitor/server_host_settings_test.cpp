@@ -39,5 +39,37 @@ TEST(ServerHostSettings, DefaultsRoundTripAndBounds) {
     EXPECT_EQ(read.countdownText.size(), avmoni::server_host::kCountdownTextMax);
 }
 
+// The countdown text is bounded in characters, as the page's field counts them, and never cut
+// inside one: a Japanese character is three bytes of UTF-8.
+TEST(ServerHostSettings, CountdownTextIsCutAtACharacterBoundary) {
+    std::string kanji200;
+    for (int i = 0; i < 200; ++i)
+        kanji200 += "再";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"201 Japanese characters lose the last", kanji200 + "再", kanji200},
+        {"200 Japanese characters stay", kanji200, kanji200},
+        {"mixed text counts characters, not bytes", std::string(199, 'x') + "再起動",
+         std::string(199, 'x') + "再"},
+        {"short mixed text stays", "あと%t (restart)", "あと%t (restart)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        avmoni::ServerHostSettings s;
+        s.countdownText = c.text;
+        EXPECT_EQ(avmoni::boundedServerHostSettings(s).countdownText, c.expected);
+    }
+
+    TempFolder folder;
+    Profile profile(folder.path() / "Avmoni.ini");
+    avmoni::ServerHostSettings s;
+    s.countdownText = kanji200 + "再再";
+    ASSERT_TRUE(avmoni::saveServerHostSettings(profile, s));
+    EXPECT_EQ(avmoni::loadServerHostSettings(profile).countdownText, kanji200);
+}
+
 } // namespace
 } // namespace av::test

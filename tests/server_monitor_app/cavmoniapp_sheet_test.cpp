@@ -266,7 +266,7 @@ const std::vector<ApplyCase> kCases{
      }},
     {"with a server under control the pop-up timer restarts at the new period",
      [](LiveRun& r) {
-         ASSERT_TRUE(r.app->supervision()->launch());
+         ASSERT_TRUE(r.app->launch());
          EXPECT_EQ(r.app->supervision()->timerPeriod(ControlTimer::ClosePopups), 800);
      },
      [](avmoni::SheetValues& v) { v.bootconf.closeIntervalSeconds = 2.5; }, kUnchangedSteps,
@@ -307,6 +307,29 @@ TEST(CAvmoniAppSheet, IsFilledFromTheSettingsInForce) {
     EXPECT_EQ(v.glimit.damageInterval, 500u);
     EXPECT_EQ(v.glimit.avVersion, 20080220u);
     run.app->shutDown();
+}
+
+// Without a window (--headless) the application keeps what it holds: CloseInterval and Glimit
+// when the sheet is accepted, the rest of [AvmoniDlg] and the log page's keys at its exit.
+TEST(CAvmoniAppSheet, OkSavesTheDialogValuesAndTheExitKeepsTheRestWithoutAWindow) {
+    LiveRun r;
+    avmoni::SheetValues v = r.app->sheetValues();
+    v.bootconf.closeIntervalSeconds = 1.5;
+    v.glimit.enabled = false;
+    v.bootconf.displayJoin = false;
+    r.app->applySheet(v);
+    const Profile& ini = r.profile();
+    EXPECT_EQ(ini.getInt("AvmoniDlg", "CloseInterval", 0), 1500);
+    EXPECT_EQ(ini.getInt("AvmoniDlg", "Glimit", -1), 0);
+    EXPECT_EQ(ini.getInt("ProgramData", "DisplayJoin", -1), -1) << "the log page's keys wait";
+    EXPECT_EQ(ini.getInt("Position", "Left", -1), -1) << "the window's own section";
+
+    r.app->shutDown();
+    EXPECT_EQ(ini.getInt("ProgramData", "DisplayJoin", -1), 0);
+    EXPECT_EQ(ini.getInt("ProgramData", "ListLine", -1), 200);
+    EXPECT_EQ(ini.getInt("AvmoniDlg", "CloseInterval", 0), 1500);
+    EXPECT_EQ(ini.getInt("AvmoniDlg", "WindowTextInterval", 0), 1000);
+    EXPECT_EQ(ini.getInt("Position", "Left", -1), -1);
 }
 
 } // namespace

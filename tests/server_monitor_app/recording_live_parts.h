@@ -158,30 +158,25 @@ private:
 // Writes the files as the program does, unless told to fail, and records each save.
 class RecordingWriter final : public SettingsWriter {
 public:
-    RecordingWriter(PartSteps& steps, std::filesystem::path settingsFile)
-        : steps_(steps), settingsFile_(std::move(settingsFile)) {}
+    explicit RecordingWriter(PartSteps& steps) : steps_(steps) {}
     bool saveDenyList(const DenyList& list) override {
         steps_.add("save ipfilter.txt");
         return !steps_.refuseFiles && list.save();
     }
-    bool saveProgramData(const avmoni::ProgramData& data) override {
+    bool saveProgramData(avmoni::SettingsStore& settings) override {
         steps_.add("save [ProgramData]");
-        if (steps_.refuseFiles)
-            return false;
-        Profile profile(settingsFile_);
-        return avmoni::saveProgramData(profile, data);
+        return !steps_.refuseFiles && settings.saveProgramData(avmoni::kOnSheet);
     }
-    // Written after the sixteen steps; not recorded as a step of its own.
-    bool saveServerHost(const avmoni::ServerHostSettings& settings) override {
-        if (steps_.refuseFiles)
-            return false;
-        Profile profile(settingsFile_);
-        return avmoni::saveServerHostSettings(profile, settings);
+    // These two are written after the sixteen steps; not recorded as steps of their own.
+    bool saveDialogValues(avmoni::SettingsStore& settings) override {
+        return !steps_.refuseFiles && settings.saveMainDialog(avmoni::kOnSheet);
+    }
+    bool saveServerHost(avmoni::SettingsStore& settings) override {
+        return !steps_.refuseFiles && settings.saveServerHost(avmoni::kOnSheet);
     }
 
 private:
     PartSteps& steps_;
-    std::filesystem::path settingsFile_;
 };
 
 class RecordingLiveParts final : public LiveParts {
@@ -202,13 +197,14 @@ public:
         windowsMade = made.get();
         return made;
     }
-    std::unique_ptr<LimiterControl> limiter(Profile, const Clock&, std::filesystem::path) override {
+    std::unique_ptr<LimiterControl> limiter(avmoni::SettingsStore&, const Clock&,
+                                            std::filesystem::path) override {
         auto made = std::make_unique<RecordingLimiter>(record);
         limiterMade = made.get();
         return made;
     }
-    std::unique_ptr<SettingsWriter> settingsWriter(std::filesystem::path settingsFile) override {
-        return std::make_unique<RecordingWriter>(record, std::move(settingsFile));
+    std::unique_ptr<SettingsWriter> settingsWriter() override {
+        return std::make_unique<RecordingWriter>(record);
     }
 };
 

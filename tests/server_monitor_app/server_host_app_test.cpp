@@ -37,6 +37,13 @@ struct HostRun {
     }
     ~HostRun() { app->shutDown(); }
 
+    // The supervision's warning of a scheduled restart, as its countdown timer gives it; the
+    // application shows its supervision only as a const view, so the test steps past that.
+    void countdown(qint64 secondsLeft) {
+        ASSERT_NE(app->supervision(), nullptr);
+        emit const_cast<ServerSupervision*>(app->supervision())->restartCountdown(secondsLeft);
+    }
+
     std::vector<std::string> chat() const {
         std::vector<std::string> lines;
         for (const std::string& step : parts->record.steps) {
@@ -73,8 +80,8 @@ TEST(ServerHostApp, CountdownGoesToChatOnlyWithTheLimiterOnConnectedAndTheCountd
         HostRun run(c.settings);
         run.parts->record.limiterConnected = c.connected;
         ASSERT_NE(run.app->supervision(), nullptr);
-        emit run.app->supervision()->restartCountdown(300);
-        emit run.app->supervision()->restartCountdown(10);
+        run.countdown(300);
+        run.countdown(10);
         EXPECT_EQ(run.chat(), c.expected);
     }
 }
@@ -82,7 +89,7 @@ TEST(ServerHostApp, CountdownGoesToChatOnlyWithTheLimiterOnConnectedAndTheCountd
 TEST(ServerHostApp, DefaultCountdownTextIsSentInTheGamesEncoding) {
     HostRun run("[AvmoniDlg]\r\nGlimit=1\r\n");
     run.parts->record.limiterConnected = true;
-    emit run.app->supervision()->restartCountdown(60);
+    run.countdown(60);
     // "サーバー再起動まであと1分です" in Shift-JIS.
     EXPECT_EQ(run.chat(),
               std::vector<std::string>{"\x83\x54\x81\x5B\x83\x6F\x81\x5B\x8D\xC4\x8B\x4E\x93\xAE"

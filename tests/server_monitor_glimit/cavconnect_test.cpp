@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include <QSignalSpy>
 
 #include <netinet/in.h>
@@ -58,7 +60,7 @@ protected:
     }
 
     std::unique_ptr<CAvconnect> makeClient(CAvconnect::Timing timing = {}) {
-        auto client = std::make_unique<CAvconnect>(Profile(dir / "Avmoni.ini"), clock, dir.path(),
+        auto client = std::make_unique<CAvconnect>(loadedSettings(), clock, dir.path(),
                                                    nullptr, timing);
         client->Open();
         return client;
@@ -79,6 +81,14 @@ protected:
     }
 
     TempFolder dir;
+    // One store per client, read as the application reads it at start-up; each outlives its
+    // client.
+    std::deque<avmoni::SettingsStore> stores;
+    avmoni::SettingsStore& loadedSettings() {
+        avmoni::SettingsStore& store = stores.emplace_back(dir / "Avmoni.ini", dir.path().string());
+        store.load();
+        return store;
+    }
     ManualClock clock{1'200'000'000, 0};
     FakeGameServer server;
 };

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include <QSignalSpy>
 
 #include <chrono>
@@ -82,7 +84,7 @@ protected:
     }
 
     std::unique_ptr<CAvkiller> startLimiter(CAvconnect::Timing timing = {}) {
-        auto k = std::make_unique<CAvkiller>(Profile(dir / "Avmoni.ini"), clock, dir.path(),
+        auto k = std::make_unique<CAvkiller>(loadedSettings(), clock, dir.path(),
                                              nullptr, timing);
         k->Open();
         EXPECT_TRUE(k->ConnectAsLimiter(CAvconnect::kLoopback, port_));
@@ -109,6 +111,14 @@ protected:
     }
 
     TempFolder dir;
+    // One store per client, read as the application reads it at start-up; each outlives its
+    // client.
+    std::deque<avmoni::SettingsStore> stores;
+    avmoni::SettingsStore& loadedSettings() {
+        avmoni::SettingsStore& store = stores.emplace_back(dir / "Avmoni.ini", dir.path().string());
+        store.load();
+        return store;
+    }
     SystemClock clock;
     std::unique_ptr<Child> server;
     std::unique_ptr<Child> bots;

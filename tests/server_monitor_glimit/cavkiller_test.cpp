@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include <QSignalSpy>
 
 #include <chrono>
@@ -47,7 +49,7 @@ protected:
     }
 
     std::unique_ptr<CAvkiller> openLimiter() {
-        auto k = std::make_unique<CAvkiller>(Profile(dir / "Avmoni.ini"), clock, dir.path());
+        auto k = std::make_unique<CAvkiller>(loadedSettings(), clock, dir.path());
         k->Open();
         return k;
     }
@@ -92,6 +94,14 @@ protected:
     }
 
     TempFolder dir;
+    // One store per client, read as the application reads it at start-up; each outlives its
+    // client.
+    std::deque<avmoni::SettingsStore> stores;
+    avmoni::SettingsStore& loadedSettings() {
+        avmoni::SettingsStore& store = stores.emplace_back(dir / "Avmoni.ini", dir.path().string());
+        store.load();
+        return store;
+    }
     ManualClock clock{1'200'000'000, 7'000};
     FakeGameServer server;
 };

@@ -75,7 +75,7 @@ TEST_F(SheetFromTheMenu, CancelChangesNothingAnywhere) {
     EXPECT_EQ(app->denyList()->entries().size(), 1u);
 }
 
-TEST_F(SheetFromTheMenu, OkAppliesTheSheetAndTheWindowKeepsWhatItWritesAtExit) {
+TEST_F(SheetFromTheMenu, OkAppliesTheSheetAndSavesWhatItSetsTheRestAtExit) {
     test::whenShown<CAvmoniSheet>([](CAvmoniSheet& sheet) {
         CBootconfPage& boot = sheet.Bootconf();
         boot.SecondsEdit().setText("2");
@@ -97,8 +97,11 @@ TEST_F(SheetFromTheMenu, OkAppliesTheSheetAndTheWindowKeepsWhatItWritesAtExit) {
               std::string(kDenyFile) + "10.88.0.9\t255.255.255.255\t\r\n");
     EXPECT_FALSE(app->logPageSettings().displayLogin);
 
-    window.reset();
+    // CloseInterval is saved with the sheet; the log page's switch at the application's exit.
     const Profile ini(folder / "Avmoni.ini");
+    EXPECT_EQ(ini.getInt("AvmoniDlg", "CloseInterval", 0), 2000);
+    window.reset();
+    app->shutDown();
     EXPECT_EQ(ini.getInt("AvmoniDlg", "CloseInterval", 0), 2000);
     EXPECT_EQ(ini.getInt("ProgramData", "DisplayLogin", 1), 0);
 }

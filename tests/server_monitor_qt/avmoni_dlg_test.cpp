@@ -101,6 +101,7 @@ protected:
         options.homeFolder = folder.path().string();
         options.localAddresses = LocalAddressList{rawAddress(10, 88, 0, 1), 0, 0, 0};
         options.live = false;
+        options.saveSettingsAtExit = true; // as the program's live run does
         app = std::make_unique<CAvmoniApp>(clock, options);
         app->startUp();
         auto owned = std::make_unique<Window>(*app, clock);
@@ -289,7 +290,8 @@ TEST_F(MainWindow, SelectionSurvivesARefreshAndDeleteFreesTheClientUntilItsNextD
 TEST_F(MainWindow, CtrlCCopiesFromTheListThatHasTheFocus) {
     CAvmoniDlg& w = open();
     send(toServer({{10, 0, 0, 7}, 3000}, login("kilo")));
-    app->table()[0].setHostName("kilo.example"); // as a finished lookup leaves it
+    // As a finished lookup leaves it; the table is the application's, shown as a const view.
+    const_cast<ConnectionEntry&>(app->table()[0]).setHostName("kilo.example");
     connectColumn(0);
     CListCtrlEx& connections = w.ConnectPage().List();
     connections.SetItemSelected(0, true);

@@ -476,5 +476,30 @@ TEST_F(SettingsSheet, ServerHostPageEnablesEachFieldWithItsBoxAndChecksTheCounts
     EXPECT_EQ(v.countdownText, "あと%t");
 }
 
+// The countdown text's field counts characters as the settings do: 200 Japanese characters
+// fit (600 bytes of UTF-8), a 201st does not, and neither does a 201st of another plane.
+TEST_F(SettingsSheet, ServerHostPageTakesTheCountdownTextsCharactersUpToTheBound) {
+    CAvmoniSheet& s = open();
+    ASSERT_TRUE(s.SetActivePage(CAvmoniSheet::kServerHostPage));
+    QLineEdit& edit = s.ServerHost().CountdownTextEdit();
+    const QString kanji200 = QString::fromUtf8("再").repeated(200);
+    const struct {
+        const char* name;
+        QString typed;
+        bool fits;
+    } cases[] = {
+        {"200 Japanese characters", kanji200, true},
+        {"201 Japanese characters", kanji200 + QString::fromUtf8("再"), false},
+        {"199 and one beyond the basic plane", kanji200.left(199) + QString::fromUtf8("𠮷"), true},
+        {"200 and one beyond the basic plane", kanji200 + QString::fromUtf8("𠮷"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString typed = c.typed;
+        int position = 0;
+        EXPECT_EQ(edit.validator()->validate(typed, position) == QValidator::Acceptable, c.fits);
+    }
+}
+
 } // namespace
 } // namespace av

@@ -37,8 +37,16 @@ class ConnectPage : public ::testing::Test {
 protected:
     ConnectPage() : clock(kNow), profile(folder / "Avmoni.ini") {}
 
+    // As the application frees an entry, and the list's section of the settings file.
+    CConnectDlg::ClearEntry clearEntry() {
+        return [this](std::size_t entry) { table.clear(table[entry]); };
+    }
+    avmoni::SettingsSection connectLayout() {
+        return {profile, avmoni::list_layout::kConnectListSection};
+    }
+
     CConnectDlg& open() {
-        page = std::make_unique<CConnectDlg>(table, clock, profile);
+        page = std::make_unique<CConnectDlg>(table, clearEntry(), clock, connectLayout());
         page->resize(800, 300);
         page->show();
         QCoreApplication::processEvents();
@@ -258,7 +266,7 @@ TEST_F(ConnectPage, LayoutIsSavedWhenThePageGoes) {
 
 TEST_F(ConnectPage, HiddenPageDoesNotRefreshAndShowingItRefreshesAtOnce) {
     QTabWidget tabs;
-    page = std::make_unique<CConnectDlg>(table, clock, profile);
+    page = std::make_unique<CConnectDlg>(table, clearEntry(), clock, connectLayout());
     tabs.addTab(page.get(), "接続状況");
     auto* other = new QWidget;
     tabs.addTab(other, "ログ");

@@ -5,7 +5,7 @@
 #include "common/profile.h"
 #include "server_monitor/app/cavmoniapp.h"
 #include "server_monitor/traffic/core/event_log.h"
-#include "server_monitor/qt/avmoni_commands.h"
+#include "server_monitor/ui/avmoni_commands.h"
 #include "server_monitor/qt/avmoni_dlg.h"
 #include "server_monitor/traffic/qt/connect_dlg.h"
 #include "server_monitor/traffic/qt/monitor_dlg.h"
@@ -44,6 +44,13 @@ struct DenyHostCommand : ::testing::Test {
     ConnectionTable table;
     std::vector<DenyHostTarget> banned;
 
+    // As the application frees an entry, and the list's section of the settings file.
+    CConnectDlg::ClearEntry clearEntry() {
+        return [this](std::size_t entry) { table.clear(table[entry]); };
+    }
+    avmoni::SettingsSection connectLayout() {
+        return {profile, avmoni::list_layout::kConnectListSection};
+    }
     BanHost recorder() {
         return [this](std::string_view address, std::string_view comment) {
             banned.push_back({std::string(address), std::string(comment)});
@@ -60,7 +67,7 @@ struct DenyHostCommand : ::testing::Test {
 TEST_F(DenyHostCommand, ConnectionListBansTheSelectedClientByAddressAndUserName) {
     client(rawAddress(10, 88, 0, 2), 3000, kSjisName);
     client(rawAddress(10, 88, 0, 3), 3001, "bob");
-    CConnectDlg page(table, clock, profile);
+    CConnectDlg page(table, clearEntry(), clock, connectLayout());
     QAction* action = AddDenyHostCommand(page, recorder());
     EXPECT_EQ(action->text().toStdString(), "アクセス禁止(&A)");
     EXPECT_EQ(denyAction(page.PopupMenu()), action);
@@ -83,7 +90,7 @@ TEST_F(DenyHostCommand, ConnectionListBansTheSelectedClientByAddressAndUserName)
 
 TEST_F(DenyHostCommand, ConnectionListBansTheAddressShownEvenWhenTheEntryChangedHands) {
     ConnectionEntry& e = client(rawAddress(10, 88, 0, 2), 3000, "alice");
-    CConnectDlg page(table, clock, profile);
+    CConnectDlg page(table, clearEntry(), clock, connectLayout());
     QAction* action = AddDenyHostCommand(page, recorder());
     page.show();
     page.Refresh();
@@ -99,7 +106,7 @@ TEST_F(DenyHostCommand, ConnectionListBansTheAddressShownEvenWhenTheEntryChanged
 TEST_F(DenyHostCommand, LogListBansTheSelectedRowsClientWithTheNameAsReceived) {
     EventLog eventLog(folder / "Log", clock);
     MonitorLog log({}, eventLog);
-    CMonitorDlg page(log, profile);
+    CMonitorDlg page(log, {profile, avmoni::list_layout::kLogListSection});
     QAction* action = AddDenyHostCommand(page, log, recorder());
     EXPECT_EQ(denyAction(page.PopupMenu()), action);
     page.AddRow(

@@ -30,7 +30,8 @@ protected:
     // The log with the settings as the application loads them, and the page over it.
     CMonitorDlg& open() {
         log = std::make_unique<MonitorLog>(avmoni::loadLogPageSettings(profile), eventLog);
-        page = std::make_unique<CMonitorDlg>(*log, profile);
+        page = std::make_unique<CMonitorDlg>(
+            *log, avmoni::SettingsSection(profile, avmoni::list_layout::kLogListSection));
         page->resize(600, 200);
         page->show();
         QCoreApplication::processEvents();
@@ -156,16 +157,16 @@ TEST_F(LogPage, CtrlCCopiesTheSelectedAddress) {
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "10.0.0.8");
 }
 
-TEST_F(LogPage, TheLogsSettingsAndTheLayoutAreWrittenWhenThePageGoes) {
+// The log's settings are the application's, written at its shut-down; the page writes only
+// its list's layout.
+TEST_F(LogPage, TheLayoutIsWrittenWhenThePageGoesAndNothingElse) {
     open();
     avmoni::LogPageSettings changed = log->settings();
     changed.displayJoin = false;
     log->setSettings(changed);
     page.reset();
-    EXPECT_EQ(profile.getInt("ProgramData", "DisplayLogin", -1), 1);
-    EXPECT_EQ(profile.getInt("ProgramData", "DisplayJoin", -1), 0);
-    EXPECT_EQ(profile.getInt("ProgramData", "CreateLogfile", -1), 1);
-    EXPECT_EQ(profile.getInt("ProgramData", "ListLine", -1), 200);
+    EXPECT_EQ(profile.getInt("ProgramData", "DisplayJoin", -1), -1);
+    EXPECT_EQ(profile.getInt("ProgramData", "ListLine", -1), -1);
     const auto layout = profile.getBinary("MonitorDlg", "ListCtrl");
     ASSERT_TRUE(layout);
     EXPECT_EQ(layout->size(), 8u + 9 * 8);

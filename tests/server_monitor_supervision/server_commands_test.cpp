@@ -51,13 +51,14 @@ protected:
         options.live = false;
         app = std::make_unique<CAvmoniApp>(clock, options);
         app->startUp();
-        supervision = std::make_unique<ServerSupervision>(windows, clock, app->eventLog(),
-                                                          app->table(), app->errorLog());
+        // A supervision of the test's own, over the in-memory window system.
+        supervision = std::make_unique<ServerSupervision>(windows, clock, eventLog, table,
+                                                          app->errorLog());
         avmoni::ProgramData data = app->settings();
         data.folderPath = "/games/AVIORA";
         supervision->applySettings(data, 800);
         window = std::make_unique<CAvmoniDlg>(*app, clock);
-        commands = new TestCommands(*window, *supervision);
+        commands = new TestCommands(window->ServerMenus(), *supervision);
     }
     ~ServerCommandsTest() override {
         window.reset();
@@ -75,6 +76,8 @@ protected:
     TempFolder folder;
     ManualClock clock{kStart, 5000};
     FakeGameWindows windows;
+    EventLog eventLog{folder / "Log", clock};
+    ConnectionTable table;
     std::unique_ptr<CAvmoniApp> app;
     std::unique_ptr<ServerSupervision> supervision;
     std::unique_ptr<CAvmoniDlg> window;

@@ -22,9 +22,9 @@ constexpr std::uint32_t kLastDispatchedType = 44;
 
 } // namespace
 
-CAvconnect::CAvconnect(Profile profile, const Clock& clock, std::filesystem::path baseFolder,
-                       QObject* parent, Timing timing)
-    : QObject(parent), profile_(std::move(profile)), clock_(clock),
+CAvconnect::CAvconnect(avmoni::SettingsStore& settings, const Clock& clock,
+                       std::filesystem::path baseFolder, QObject* parent, Timing timing)
+    : QObject(parent), settings_(settings), clock_(clock),
       baseFolder_(std::move(baseFolder)), timing_(timing) {
     connect(&socket_, &QTcpSocket::connected, this, &CAvconnect::onSocketConnected);
     connect(&socket_, &QTcpSocket::errorOccurred, this, &CAvconnect::onSocketError);
@@ -46,7 +46,7 @@ CAvconnect::~CAvconnect() {
 }
 
 void CAvconnect::Open() {
-    version_ = static_cast<std::uint32_t>(avmoni::loadAvVersion(profile_));
+    version_ = static_cast<std::uint32_t>(settings_.avVersion());
 }
 
 void CAvconnect::DestroyWindow() {
@@ -62,7 +62,8 @@ void CAvconnect::DestroyWindow() {
     QObject::disconnect(&socket_, nullptr, this, nullptr);
     socket_.abort();
     connected_ = false;
-    avmoni::saveAvVersion(profile_, static_cast<int>(version_));
+    settings_.setAvVersion(static_cast<int>(version_));
+    settings_.saveAvVersion(avmoni::kOnClientClose);
 }
 
 bool CAvconnect::Connect(std::uint32_t address, std::uint16_t port, std::string_view userName) {

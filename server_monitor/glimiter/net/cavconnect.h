@@ -16,7 +16,7 @@
 #include "common/byte_order.h"
 #include "common/clock.h"
 #include "common/fixed_text.h"
-#include "common/profile.h"
+#include "server_monitor/settings/core/settings_store.h"
 #include "protocol/core/frame.h"
 #include "protocol/core/stream_frame_reader.h"
 
@@ -49,11 +49,11 @@ public:
     using Timing = AvconnectTiming;
 
     static constexpr std::uint32_t kLoopback = 0x7F00'0001; // 127.0.0.1, host byte order
-    static constexpr std::uint32_t kDefaultVersion = 20080220;
+    static constexpr std::uint32_t kDefaultVersion = avmoni::avconnect::kDefaultAvVersion;
 
-    // `profile` is Avmoni.ini ([Avconnect] AvVersion); `baseFolder` holds the "Log" folder of
-    // the chat log; `clock` dates chat-log lines.
-    CAvconnect(Profile profile, const Clock& clock, std::filesystem::path baseFolder,
+    // `settings` holds [Avconnect] AvVersion and outlives the object; `baseFolder` holds the
+    // "Log" folder of the chat log; `clock` dates chat-log lines.
+    CAvconnect(avmoni::SettingsStore& settings, const Clock& clock, std::filesystem::path baseFolder,
                QObject* parent = nullptr, Timing timing = {});
     // As DestroyWindow.
     ~CAvconnect() override;
@@ -61,7 +61,7 @@ public:
     CAvconnect(const CAvconnect&) = delete;
     CAvconnect& operator=(const CAvconnect&) = delete;
 
-    // Reads `AvVersion` (default 20080220). The owner is the QObject parent.
+    // Takes `AvVersion` from the settings. The owner is the QObject parent.
     virtual void Open();
     // Closes the connection (Disconnect, then drops it without waiting) and, when the version
     // is not 0, writes it back to `AvVersion`. Later calls do nothing.
@@ -119,7 +119,7 @@ protected:
     // A whole frame as built by the protocol writers; -1 when nothing can be sent.
     qint64 sendBytes(ByteView frame);
 
-    Profile& profile() { return profile_; }
+    avmoni::SettingsStore& settings() { return settings_; }
 
 private:
     void onSocketConnected();
@@ -132,7 +132,7 @@ private:
     void closed();
     void dropConnection();
 
-    Profile profile_;
+    avmoni::SettingsStore& settings_;
     const Clock& clock_;
     std::filesystem::path baseFolder_;
     Timing timing_;

@@ -15,13 +15,13 @@ FrameBytes writeDamageMessage(std::uint32_t objectId, std::uint16_t value) {
     return writeDamage({objectId, value});
 }
 
-CAvkiller::CAvkiller(Profile profile, const Clock& clock, std::filesystem::path baseFolder,
-                     QObject* parent, Timing timing)
-    : CAvconnect(std::move(profile), clock, baseFolder, parent, timing), limiter_(clock),
+CAvkiller::CAvkiller(avmoni::SettingsStore& settings, const Clock& clock,
+                     std::filesystem::path baseFolder, QObject* parent, Timing timing)
+    : CAvconnect(settings, clock, baseFolder, parent, timing), limiter_(clock),
       evidence_(LogFolderPath(baseFolder), clock) {}
 
 void CAvkiller::Open() {
-    limiter_.applySettings(avmoni::loadBanGravitySettings(profile()));
+    limiter_.applySettings(settings().banGravity());
     CAvconnect::Open();
 }
 
@@ -38,7 +38,8 @@ void CAvkiller::SetInterval(std::uint32_t intervalMs, std::int16_t damagePerInte
 }
 
 bool CAvkiller::SaveSettings() {
-    return avmoni::saveBanGravitySettings(profile(), limiter_.settings());
+    settings().setBanGravity(limiter_.settings());
+    return settings().saveBanGravity(avmoni::kOnSheet);
 }
 
 qint64 CAvkiller::SendDamage(std::uint32_t objectId, std::uint16_t value) {

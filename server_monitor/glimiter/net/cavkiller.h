@@ -18,10 +18,10 @@ class CAvkiller : public CAvconnect {
 
 public:
     // `clock` times the damage intervals and dates chat-log lines.
-    CAvkiller(Profile profile, const Clock& clock, std::filesystem::path baseFolder,
+    CAvkiller(avmoni::SettingsStore& settings, const Clock& clock, std::filesystem::path baseFolder,
               QObject* parent = nullptr, Timing timing = {});
 
-    // Reads [BanGravity] (limits normalised), then the protocol client's own settings.
+    // Takes [BanGravity] (limits normalised), then the protocol client's own settings.
     void Open() override;
 
     // Logs in to address:port under the name that states the current limits.

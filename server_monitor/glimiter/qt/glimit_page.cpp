@@ -88,17 +88,22 @@ std::optional<FieldFailure> CGlimitPage::Validate() const {
 
 void CGlimitPage::OnOK() {
     values_.enabled = enable_->isChecked();
-    double lower = -values_.lowerLimit;
-    (void)CheckNumber(*lower_, avmoni::kGLimitFieldMin, avmoni::kGLimitFieldMax, &lower);
-    values_.lowerLimit = -lower + 0.0;
-    (void)CheckNumber(*upper_, avmoni::kGLimitFieldMin, avmoni::kGLimitFieldMax,
-                      &values_.upperLimit);
-    std::int64_t interval = values_.damageInterval;
-    (void)CheckInteger(*interval_, 0, avmoni::kDamageIntervalMax, &interval);
-    values_.damageInterval = static_cast<std::uint32_t>(interval);
-    std::int64_t version = values_.avVersion;
-    (void)CheckInteger(*version_, 0, avmoni::kAvVersionMax, &version);
-    values_.avVersion = static_cast<std::uint32_t>(version);
+    // Validate() has turned away every enabled field that fails; a field that fails here is
+    // disabled, and its value stays as it was.
+    const auto limit = [](const QLineEdit& edit) {
+        return sheet::checkNumberField(edit.text().toStdString(), avmoni::kGLimitFieldMin,
+                                       avmoni::kGLimitFieldMax);
+    };
+    if (const auto lower = limit(*lower_))
+        values_.lowerLimit = -*lower.value + 0.0; // held negative, shown without its sign
+    if (const auto upper = limit(*upper_))
+        values_.upperLimit = *upper.value;
+    if (const auto interval = sheet::checkIntegerField(interval_->text().toStdString(), 0,
+                                                       avmoni::kDamageIntervalMax))
+        values_.damageInterval = static_cast<std::uint32_t>(*interval.value);
+    if (const auto version =
+            sheet::checkIntegerField(version_->text().toStdString(), 0, avmoni::kAvVersionMax))
+        values_.avVersion = static_cast<std::uint32_t>(*version.value);
 }
 
 } // namespace av

@@ -4,7 +4,7 @@
 // shown without its sign), the damage interval in ms and the protocol version it announces
 // (NET-VERSION). The four fields are edited only while the limiter is switched on.
 
-#include "server_monitor/core/avmoni_sheet_values.h"
+#include "server_monitor/glimiter/core/glimit_values.h"
 #include "sheet/qt/property_page.h"
 
 class QCheckBox;

@@ -1,8 +1,12 @@
 #pragma once
-// Every key of "Avmoni.ini" with its default, named once: one table per section, each in the
-// order in which its owner writes it.
+// The sections of "Avmoni.ini", the moments at which each is written and the defaults its
+// values start from. Each key is bound once, with its default and its member, in the tables of
+// avmoni_settings.h and server_host_settings.h; the constants here are the defaults that other
+// code starts from too (the structs' initializers, the sheet, the schedule).
 
-#include "common/profile_keys.h"
+#include "common/settings_table.h"
+#include "game_interface/core/game_program.h"
+#include "server_monitor/supervision/core/server_control.h"
 
 #include <string_view>
 
@@ -10,36 +14,36 @@ namespace av::avmoni {
 
 inline constexpr std::string_view kSettingsFileName = "Avmoni.ini";
 
+// When the settings are written; a table field names the moments it is written at.
+inline constexpr SaveMoments kOnSheet = 1;       // the settings sheet accepted
+inline constexpr SaveMoments kOnWindowClose = 2; // the main window destroyed
+inline constexpr SaveMoments kOnExit = 4;        // the application's shut-down
+inline constexpr SaveMoments kOnClientClose = 8; // the G limiter's game client closed
+inline constexpr SaveMoments kEveryMoment = ~SaveMoments{0};
+
 // [ProgramData], owned by the application object: read at start-up, written when the
 // settings sheet is accepted.
 namespace program_data {
 inline constexpr std::string_view kSection = "ProgramData";
-inline constexpr TextKey kFolderPath{"FolderPath", ""}; // default: defaultGameFolder()
-inline constexpr IntKey kExeType{"ExeType", 1};
-inline constexpr TextKey kHandleName{"HandleName", "USERNAME"};
-inline constexpr IntKey kPort{"Port", 7915};
-inline constexpr TextKey kSchedule{"Schedule", "|"};
-inline constexpr TextKey kResetSchedule{"ResetSchedule", "|"};
-inline constexpr IntKey kRebootAtInterval{"RebootAtInterval", 0};
-inline constexpr IntKey kResetAtInterval{"ResetAtInterval", 0};
-inline constexpr IntKey kRebootIntervalSec{"RebootIntervalSec", 36000};
-inline constexpr IntKey kResetIntervalSec{"ResetIntervalSec", 36000};
-inline constexpr IntKey kEndurance{"Endurance", 0};
-inline constexpr IntKey kIntercept{"Intercept", 0};
-inline constexpr IntKey kAirsupport{"Airsupport", 0};
-inline constexpr IntKey kEnduranceInterval{"EnduranceInterval", 300};
-inline constexpr IntKey kInterceptInterval{"InterceptInterval", 300};
-inline constexpr IntKey kAirsupportInterval{"AirsupportInterval", 300};
-inline constexpr IntKey kInterfaceNumber{"InterfaceNumber", 0};
-inline constexpr IntKey kCloseErrorDialog{"CloseErrorDialog", 1};
-inline constexpr IntKey kStartUp{"StartUp", 0};
-inline constexpr IntKey kResolveName{"ResolveName", 1};
-inline constexpr IntKey kChatLog{"ChatLog", 0};
-inline constexpr IntKey kChecksum{"Checksum", 1};
-inline constexpr IntKey kCheatCheck{"CheatCheck", 1};
-inline constexpr IntKey kCheckRunning{"CheckRunning", 0};
-inline constexpr IntKey kMinimizeAV{"MinimizeAV", 0};
-inline constexpr TextKey kPackFile{"PackFile", "Packlist.txt"};
+// FolderPath has no fixed default: it is defaultGameFolder() below the home folder.
+inline constexpr int kDefaultExeType = 1;
+inline constexpr std::string_view kDefaultHandleName = "USERNAME";
+inline constexpr std::uint16_t kDefaultPortNumber = kDefaultPort;
+inline constexpr std::string_view kDefaultTimeList = "|";
+inline constexpr bool kDefaultAtInterval = false;
+inline constexpr int kDefaultIntervalSec = 36000;
+inline constexpr bool kDefaultMission = false;
+inline constexpr int kDefaultMissionInterval = 300;
+inline constexpr int kDefaultInterfaceNumber = 0;
+inline constexpr bool kDefaultCloseErrorDialog = true;
+inline constexpr bool kDefaultStartUp = false;
+inline constexpr bool kDefaultResolveName = true;
+inline constexpr bool kDefaultChatLog = false;
+inline constexpr bool kDefaultChecksum = true;
+inline constexpr bool kDefaultCheatCheck = true;
+inline constexpr bool kDefaultCheckRunning = false;
+inline constexpr bool kDefaultMinimizeAV = false;
+inline constexpr std::string_view kDefaultPackFile = "Packlist.txt";
 
 // Ranges of the two indices; a stored exe type outside its range falls back to the default,
 // a stored interface number is clamped into its range.
@@ -47,49 +51,46 @@ inline constexpr int kExeTypeMax = 3;
 inline constexpr int kInterfaceNumberMax = 3;
 } // namespace program_data
 
-// Four more keys of [ProgramData], owned by the log page: read when it is created, written
-// when it is destroyed.
+// Four more keys of [ProgramData], the log page's switches and length, held by the
+// application: read at start-up, written at its shut-down.
 namespace log_page {
 inline constexpr std::string_view kSection = program_data::kSection;
-inline constexpr IntKey kDisplayLogin{"DisplayLogin", 1};
-inline constexpr IntKey kDisplayJoin{"DisplayJoin", 1};
-inline constexpr IntKey kCreateLogfile{"CreateLogfile", 1};
-inline constexpr IntKey kListLine{"ListLine", 200};
+inline constexpr bool kDefaultSwitch = true; // DisplayLogin, DisplayJoin, CreateLogfile
+inline constexpr int kDefaultListLine = 200;
 } // namespace log_page
 
-// [Position], owned by the main dialog: read when it initialises, written when it is
-// destroyed.
+// [Position], owned by the main dialog: read at start-up, written when it is destroyed.
 namespace position {
 inline constexpr std::string_view kSection = "Position";
-inline constexpr IntKey kLeft{"Left", 100};
-inline constexpr IntKey kTop{"Top", 100};
-inline constexpr IntKey kWidth{"Width", 488};
-inline constexpr IntKey kHeight{"Height", 329};
+inline constexpr int kDefaultLeft = 100;
+inline constexpr int kDefaultTop = 100;
+inline constexpr int kDefaultWidth = 488;
+inline constexpr int kDefaultHeight = 329;
 } // namespace position
 
-// [AvmoniDlg], owned by the main dialog, at the same moments as [Position].
+// [AvmoniDlg]: CloseInterval and Glimit are the application's, written when the sheet is
+// accepted; the whole section is written again at the application's shut-down.
 namespace avmoni_dlg {
 inline constexpr std::string_view kSection = "AvmoniDlg";
-inline constexpr IntKey kCloseInterval{"CloseInterval", 800}; // ms
-inline constexpr IntKey kWindowTextInterval{"WindowTextInterval", 1000};
-inline constexpr IntKey kCheckRunningInterval{"CheckRunningInterval", 3000};
-inline constexpr IntKey kGlimit{"Glimit", 0};
+inline constexpr int kDefaultCloseInterval = kDefaultCloseIntervalMs;
+inline constexpr int kDefaultWindowTextInterval = 1000;
+inline constexpr int kDefaultCheckRunningInterval = 3000;
+inline constexpr bool kDefaultGlimit = false;
 } // namespace avmoni_dlg
 
-// [BanGravity], owned by the G limiter: read when its window is created, written when the
+// [BanGravity], owned by the G limiter: read when its game client is made, written when the
 // settings sheet is accepted. The limits are decimal texts.
 namespace ban_gravity {
 inline constexpr std::string_view kSection = "BanGravity";
-inline constexpr TextKey kMax{"Max", "0.0"};
-inline constexpr TextKey kMin{"Min", "0.0"};
-inline constexpr IntKey kInterval{"Interval", 0}; // ms
+inline constexpr std::string_view kDefaultLimit = "0.0";
+inline constexpr int kDefaultInterval = 0; // ms
 } // namespace ban_gravity
 
-// [Avconnect], owned by the protocol client: read when it opens, written when its window is
-// destroyed (unless the version is 0).
+// [Avconnect], owned by the protocol client: read when it opens, written when it closes
+// (unless the version is 0).
 namespace avconnect {
 inline constexpr std::string_view kSection = "Avconnect";
-inline constexpr IntKey kAvVersion{"AvVersion", 20080220};
+inline constexpr int kDefaultAvVersion = 20080220;
 } // namespace avconnect
 
 // The column layouts of the connection list and of the log list, kept by the list control.

@@ -1,15 +1,17 @@
 #pragma once
-// The values of "Avmoni.ini" in memory, section by section, with their load and save. Each
-// owner loads its section once and saves it at its own moment (see avmoni_keys.h). A missing
-// file or key gives the default; saving never deletes anything from the file. The save
-// functions write every key of their section in table order and report whether all writes
-// succeeded (the callers do not report failures, but tests and logs can).
+// The values of "Avmoni.ini" in memory, section by section, each bound to its keys by one
+// table (key, default, member, moments; see common/settings_table.h). The tables list each
+// section's keys in the order they are written, so a file written anew has them in that order.
+// A missing file or key gives the default; saving never deletes anything from the file. The
+// save functions write every key of their section and report whether all writes succeeded.
+// The program reads and writes them through SettingsStore; these functions are its parts.
 
 #include "common/profile.h"
-#include "game_interface/core/game_program.h"
+#include "common/settings_table.h"
 #include "server_monitor/settings/core/avmoni_keys.h"
 #include "server_monitor/settings/core/time_list.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,35 +20,205 @@ namespace av::avmoni {
 
 // [ProgramData] of the application object.
 struct ProgramData {
-    std::string folderPath;                   // game folder
-    int exeType = program_data::kExeType.def; // 0-3
-    std::string handleName{program_data::kHandleName.def};
-    std::uint16_t port = static_cast<std::uint16_t>(program_data::kPort.def);
+    std::string folderPath;                      // game folder
+    int exeType = program_data::kDefaultExeType; // 0-3
+    std::string handleName{program_data::kDefaultHandleName};
+    std::uint16_t port = program_data::kDefaultPortNumber;
     TimeList schedule;      // fixed restart times
     TimeList resetSchedule; // fixed reconstruction times
-    bool rebootAtInterval = program_data::kRebootAtInterval.def != 0;
-    bool resetAtInterval = program_data::kResetAtInterval.def != 0;
-    int rebootIntervalSec = program_data::kRebootIntervalSec.def;
-    int resetIntervalSec = program_data::kResetIntervalSec.def;
-    bool endurance = program_data::kEndurance.def != 0;
-    bool intercept = program_data::kIntercept.def != 0;
-    bool airsupport = program_data::kAirsupport.def != 0;
-    int enduranceInterval = program_data::kEnduranceInterval.def;
-    int interceptInterval = program_data::kInterceptInterval.def;
-    int airsupportInterval = program_data::kAirsupportInterval.def;
-    int interfaceNumber = program_data::kInterfaceNumber.def; // 0-3
-    bool closeErrorDialog = program_data::kCloseErrorDialog.def != 0;
-    bool startUp = program_data::kStartUp.def != 0;
-    bool resolveName = program_data::kResolveName.def != 0;
-    bool chatLog = program_data::kChatLog.def != 0;
-    bool checksum = program_data::kChecksum.def != 0;
-    bool cheatCheck = program_data::kCheatCheck.def != 0;
-    bool checkRunning = program_data::kCheckRunning.def != 0;
-    bool minimizeAV = program_data::kMinimizeAV.def != 0;
-    std::string packFile{program_data::kPackFile.def};
+    bool rebootAtInterval = program_data::kDefaultAtInterval;
+    bool resetAtInterval = program_data::kDefaultAtInterval;
+    int rebootIntervalSec = program_data::kDefaultIntervalSec;
+    int resetIntervalSec = program_data::kDefaultIntervalSec;
+    bool endurance = program_data::kDefaultMission;
+    bool intercept = program_data::kDefaultMission;
+    bool airsupport = program_data::kDefaultMission;
+    int enduranceInterval = program_data::kDefaultMissionInterval;
+    int interceptInterval = program_data::kDefaultMissionInterval;
+    int airsupportInterval = program_data::kDefaultMissionInterval;
+    int interfaceNumber = program_data::kDefaultInterfaceNumber; // 0-3
+    bool closeErrorDialog = program_data::kDefaultCloseErrorDialog;
+    bool startUp = program_data::kDefaultStartUp;
+    bool resolveName = program_data::kDefaultResolveName;
+    bool chatLog = program_data::kDefaultChatLog;
+    bool checksum = program_data::kDefaultChecksum;
+    bool cheatCheck = program_data::kDefaultCheatCheck;
+    bool checkRunning = program_data::kDefaultCheckRunning;
+    bool minimizeAV = program_data::kDefaultMinimizeAV;
+    std::string packFile{program_data::kDefaultPackFile};
 
     bool operator==(const ProgramData&) const = default;
 };
+
+// The log page's keys of [ProgramData].
+struct LogPageSettings {
+    bool displayLogin = log_page::kDefaultSwitch;
+    bool displayJoin = log_page::kDefaultSwitch;
+    bool createLogfile = log_page::kDefaultSwitch;
+    int listLine = log_page::kDefaultListLine;
+
+    bool operator==(const LogPageSettings&) const = default;
+};
+
+// [Position] and [AvmoniDlg] of the main dialog.
+struct MainDialogSettings {
+    int left = position::kDefaultLeft;
+    int top = position::kDefaultTop;
+    int width = position::kDefaultWidth;
+    int height = position::kDefaultHeight;
+    int closeInterval = avmoni_dlg::kDefaultCloseInterval; // ms
+    int windowTextInterval = avmoni_dlg::kDefaultWindowTextInterval;
+    int checkRunningInterval = avmoni_dlg::kDefaultCheckRunningInterval;
+    bool glimit = avmoni_dlg::kDefaultGlimit;
+
+    bool operator==(const MainDialogSettings&) const = default;
+};
+
+// [BanGravity] as stored; the G limiter applies its own bounds to the limits.
+struct BanGravitySettings {
+    double max = 0.0;                             // G; 0 = no upper limit
+    double min = 0.0;                             // G; 0 = no lower limit
+    int interval = ban_gravity::kDefaultInterval; // ms
+
+    bool operator==(const BanGravitySettings&) const = default;
+};
+
+// [Avconnect].
+struct AvconnectSettings {
+    int avVersion = avconnect::kDefaultAvVersion;
+
+    bool operator==(const AvconnectSettings&) const = default;
+};
+
+// The decimal text of a limit as saved ("%g" in the C locale: 7.5 as "7.5", -3 as "-3"), and
+// the reading of one: the decimal number at the start of the text (always '.'); a text without
+// a number, or one that is not finite, reads as 0, no limit.
+std::string formatGravityLimit(double value);
+double parseGravityLimit(std::string_view text);
+
+namespace settings_detail {
+// The time lists keep their first 24 entries.
+inline TimeList readTimeList(std::string_view text) {
+    return parseTimeList(text);
+}
+inline std::string writeTimeList(const TimeList& list) {
+    return formatTimeList(list);
+}
+template <auto... Path> constexpr auto timeListSetting(std::string_view key) {
+    return codedSetting<readTimeList, writeTimeList, Path...>(program_data::kSection, key,
+                                                              program_data::kDefaultTimeList,
+                                                              kOnSheet);
+}
+template <auto... Path> constexpr auto limitSetting(std::string_view key) {
+    return codedSetting<parseGravityLimit, formatGravityLimit, Path...>(
+        ban_gravity::kSection, key, ban_gravity::kDefaultLimit, kOnSheet);
+}
+} // namespace settings_detail
+
+inline constexpr std::array kProgramDataFields{
+    textSetting<&ProgramData::folderPath>(program_data::kSection, "FolderPath", "", kOnSheet),
+    rangedIntSetting<&ProgramData::exeType>(program_data::kSection, "ExeType",
+                                            program_data::kDefaultExeType, 0,
+                                            program_data::kExeTypeMax, OutOfRange::Default,
+                                            kOnSheet),
+    textSetting<&ProgramData::handleName>(program_data::kSection, "HandleName",
+                                          program_data::kDefaultHandleName, kOnSheet),
+    intSetting<&ProgramData::port>(program_data::kSection, "Port",
+                                   program_data::kDefaultPortNumber, kOnSheet),
+    settings_detail::timeListSetting<&ProgramData::schedule>("Schedule"),
+    settings_detail::timeListSetting<&ProgramData::resetSchedule>("ResetSchedule"),
+    intSetting<&ProgramData::rebootAtInterval>(program_data::kSection, "RebootAtInterval",
+                                               program_data::kDefaultAtInterval, kOnSheet),
+    intSetting<&ProgramData::resetAtInterval>(program_data::kSection, "ResetAtInterval",
+                                              program_data::kDefaultAtInterval, kOnSheet),
+    intSetting<&ProgramData::rebootIntervalSec>(program_data::kSection, "RebootIntervalSec",
+                                                program_data::kDefaultIntervalSec, kOnSheet),
+    intSetting<&ProgramData::resetIntervalSec>(program_data::kSection, "ResetIntervalSec",
+                                               program_data::kDefaultIntervalSec, kOnSheet),
+    intSetting<&ProgramData::endurance>(program_data::kSection, "Endurance",
+                                        program_data::kDefaultMission, kOnSheet),
+    intSetting<&ProgramData::intercept>(program_data::kSection, "Intercept",
+                                        program_data::kDefaultMission, kOnSheet),
+    intSetting<&ProgramData::airsupport>(program_data::kSection, "Airsupport",
+                                         program_data::kDefaultMission, kOnSheet),
+    intSetting<&ProgramData::enduranceInterval>(program_data::kSection, "EnduranceInterval",
+                                                program_data::kDefaultMissionInterval, kOnSheet),
+    intSetting<&ProgramData::interceptInterval>(program_data::kSection, "InterceptInterval",
+                                                program_data::kDefaultMissionInterval, kOnSheet),
+    intSetting<&ProgramData::airsupportInterval>(program_data::kSection, "AirsupportInterval",
+                                                 program_data::kDefaultMissionInterval, kOnSheet),
+    rangedIntSetting<&ProgramData::interfaceNumber>(
+        program_data::kSection, "InterfaceNumber", program_data::kDefaultInterfaceNumber, 0,
+        program_data::kInterfaceNumberMax, OutOfRange::Clamp, kOnSheet),
+    intSetting<&ProgramData::closeErrorDialog>(program_data::kSection, "CloseErrorDialog",
+                                               program_data::kDefaultCloseErrorDialog, kOnSheet),
+    intSetting<&ProgramData::startUp>(program_data::kSection, "StartUp",
+                                      program_data::kDefaultStartUp, kOnSheet),
+    intSetting<&ProgramData::resolveName>(program_data::kSection, "ResolveName",
+                                          program_data::kDefaultResolveName, kOnSheet),
+    intSetting<&ProgramData::chatLog>(program_data::kSection, "ChatLog",
+                                      program_data::kDefaultChatLog, kOnSheet),
+    intSetting<&ProgramData::checksum>(program_data::kSection, "Checksum",
+                                       program_data::kDefaultChecksum, kOnSheet),
+    intSetting<&ProgramData::cheatCheck>(program_data::kSection, "CheatCheck",
+                                         program_data::kDefaultCheatCheck, kOnSheet),
+    intSetting<&ProgramData::checkRunning>(program_data::kSection, "CheckRunning",
+                                           program_data::kDefaultCheckRunning, kOnSheet),
+    intSetting<&ProgramData::minimizeAV>(program_data::kSection, "MinimizeAV",
+                                         program_data::kDefaultMinimizeAV, kOnSheet),
+    textSetting<&ProgramData::packFile>(program_data::kSection, "PackFile",
+                                        program_data::kDefaultPackFile, kOnSheet),
+};
+
+inline constexpr std::array kLogPageFields{
+    intSetting<&LogPageSettings::displayLogin>(log_page::kSection, "DisplayLogin",
+                                               log_page::kDefaultSwitch, kOnExit),
+    intSetting<&LogPageSettings::displayJoin>(log_page::kSection, "DisplayJoin",
+                                              log_page::kDefaultSwitch, kOnExit),
+    intSetting<&LogPageSettings::createLogfile>(log_page::kSection, "CreateLogfile",
+                                                log_page::kDefaultSwitch, kOnExit),
+    intSetting<&LogPageSettings::listLine>(log_page::kSection, "ListLine",
+                                           log_page::kDefaultListLine, kOnExit),
+};
+
+// [Position] first, then [AvmoniDlg].
+inline constexpr std::array kMainDialogFields{
+    intSetting<&MainDialogSettings::left>(position::kSection, "Left", position::kDefaultLeft,
+                                          kOnWindowClose),
+    intSetting<&MainDialogSettings::top>(position::kSection, "Top", position::kDefaultTop,
+                                         kOnWindowClose),
+    intSetting<&MainDialogSettings::width>(position::kSection, "Width", position::kDefaultWidth,
+                                           kOnWindowClose),
+    intSetting<&MainDialogSettings::height>(position::kSection, "Height",
+                                            position::kDefaultHeight, kOnWindowClose),
+    intSetting<&MainDialogSettings::closeInterval>(
+        avmoni_dlg::kSection, "CloseInterval", avmoni_dlg::kDefaultCloseInterval,
+        kOnSheet | kOnExit),
+    intSetting<&MainDialogSettings::windowTextInterval>(
+        avmoni_dlg::kSection, "WindowTextInterval", avmoni_dlg::kDefaultWindowTextInterval,
+        kOnExit),
+    intSetting<&MainDialogSettings::checkRunningInterval>(
+        avmoni_dlg::kSection, "CheckRunningInterval", avmoni_dlg::kDefaultCheckRunningInterval,
+        kOnExit),
+    intSetting<&MainDialogSettings::glimit>(avmoni_dlg::kSection, "Glimit",
+                                            avmoni_dlg::kDefaultGlimit, kOnSheet | kOnExit),
+};
+
+inline constexpr std::array kBanGravityFields{
+    settings_detail::limitSetting<&BanGravitySettings::max>("Max"),
+    settings_detail::limitSetting<&BanGravitySettings::min>("Min"),
+    intSetting<&BanGravitySettings::interval>(ban_gravity::kSection, "Interval",
+                                              ban_gravity::kDefaultInterval, kOnSheet),
+};
+
+// A version of 0 is not written: the stored one stays.
+inline constexpr std::array kAvconnectFields{[] {
+    auto f = intSetting<&AvconnectSettings::avVersion>(avconnect::kSection, "AvVersion",
+                                                      avconnect::kDefaultAvVersion,
+                                                      kOnClientClose);
+    f.skipZero = true;
+    return f;
+}()};
 
 // The defaults, with the game folder below `homeFolder`.
 ProgramData defaultProgramData(std::string_view homeFolder);
@@ -54,62 +226,18 @@ ProgramData defaultProgramData(std::string_view homeFolder);
 // Reads every key. The port is kept as its low 16 bits; an exe type outside 0-3 becomes 1;
 // the interface number is clamped to 0-3; each time list keeps its first 24 entries.
 ProgramData loadProgramData(const Profile& profile, std::string_view homeFolder);
-
-// Writes all 26 keys in table order, the time lists rebuilt from their entries.
 bool saveProgramData(Profile& profile, const ProgramData& data);
-
-// The log page's keys of [ProgramData].
-struct LogPageSettings {
-    bool displayLogin = log_page::kDisplayLogin.def != 0;
-    bool displayJoin = log_page::kDisplayJoin.def != 0;
-    bool createLogfile = log_page::kCreateLogfile.def != 0;
-    int listLine = log_page::kListLine.def;
-
-    bool operator==(const LogPageSettings&) const = default;
-};
 
 LogPageSettings loadLogPageSettings(const Profile& profile);
 bool saveLogPageSettings(Profile& profile, const LogPageSettings& settings);
 
-// [Position] and [AvmoniDlg] of the main dialog, read and written together.
-struct MainDialogSettings {
-    int left = position::kLeft.def;
-    int top = position::kTop.def;
-    int width = position::kWidth.def;
-    int height = position::kHeight.def;
-    int closeInterval = avmoni_dlg::kCloseInterval.def;
-    int windowTextInterval = avmoni_dlg::kWindowTextInterval.def;
-    int checkRunningInterval = avmoni_dlg::kCheckRunningInterval.def;
-    bool glimit = avmoni_dlg::kGlimit.def != 0;
-
-    bool operator==(const MainDialogSettings&) const = default;
-};
-
 MainDialogSettings loadMainDialogSettings(const Profile& profile);
-// [Position] first, then [AvmoniDlg].
+// [Position] first, then [AvmoniDlg]: every key, whatever its moment.
 bool saveMainDialogSettings(Profile& profile, const MainDialogSettings& settings);
 
-// [BanGravity] as stored; the G limiter applies its own bounds to the limits.
-struct BanGravitySettings {
-    double max = 0.0;                          // G; 0 = no upper limit
-    double min = 0.0;                          // G; 0 = no lower limit
-    int interval = ban_gravity::kInterval.def; // ms
-
-    bool operator==(const BanGravitySettings&) const = default;
-};
-
-// The limits are the decimal numbers at the start of their texts (any locale's decimal
-// separator aside, always '.'); a text without a number, or one that is not finite, reads as
-// 0, no limit.
 BanGravitySettings loadBanGravitySettings(const Profile& profile);
-// The limits are written as "%g" writes them in the C locale: 7.5 as "7.5", -3 as "-3".
 bool saveBanGravitySettings(Profile& profile, const BanGravitySettings& settings);
 
-// The decimal text of a limit as saved, and the reading of one.
-std::string formatGravityLimit(double value);
-double parseGravityLimit(std::string_view text);
-
-// [Avconnect] AvVersion.
 int loadAvVersion(const Profile& profile);
 // A version of 0 is not written (the stored value stays); true in that case.
 bool saveAvVersion(Profile& profile, int version);

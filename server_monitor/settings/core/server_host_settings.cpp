@@ -4,35 +4,42 @@
 
 namespace av::avmoni {
 
+namespace {
+
+bool continuationByte(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+} // namespace
+
+std::string cutToCharacters(std::string_view text, std::size_t maxCharacters) {
+    std::size_t characters = 0;
+    std::size_t end = 0;
+    while (end < text.size()) {
+        if (characters == maxCharacters)
+            break;
+        ++characters;
+        ++end;
+        while (end < text.size() && continuationByte(static_cast<unsigned char>(text[end])))
+            ++end;
+    }
+    return std::string(text.substr(0, end));
+}
+
 ServerHostSettings boundedServerHostSettings(ServerHostSettings s) {
     using namespace server_host;
     s.crashLoopRestarts = std::clamp(s.crashLoopRestarts, kRestartsMin, kRestartsMax);
     s.crashLoopMinutes = std::clamp(s.crashLoopMinutes, kMinutesMin, kMinutesMax);
-    if (s.countdownText.size() > kCountdownTextMax)
-        s.countdownText.resize(kCountdownTextMax);
+    s.countdownText = cutToCharacters(s.countdownText, kCountdownTextMax);
     return s;
 }
 
-ServerHostSettings loadServerHostSettings(const Profile& p) {
-    using namespace server_host;
-    ServerHostSettings s;
-    s.crashLoopBreaker = readFlag(p, kSection, kCrashLoopBreaker);
-    s.crashLoopRestarts = readInt(p, kSection, kCrashLoopRestarts);
-    s.crashLoopMinutes = readInt(p, kSection, kCrashLoopMinutes);
-    s.restartCountdown = readFlag(p, kSection, kRestartCountdown);
-    s.countdownText = readText(p, kSection, kCountdownText);
-    return boundedServerHostSettings(std::move(s));
+ServerHostSettings loadServerHostSettings(const Profile& profile) {
+    return boundedServerHostSettings(loadSettings(profile, kServerHostFields));
 }
 
-bool saveServerHostSettings(Profile& profile, const ServerHostSettings& s) {
-    using namespace server_host;
-    ProfileWriter w(profile, kSection);
-    w.put(kCrashLoopBreaker, s.crashLoopBreaker);
-    w.put(kCrashLoopRestarts, s.crashLoopRestarts);
-    w.put(kCrashLoopMinutes, s.crashLoopMinutes);
-    w.put(kRestartCountdown, s.restartCountdown);
-    w.put(kCountdownText, s.countdownText);
-    return w.ok();
+bool saveServerHostSettings(Profile& profile, const ServerHostSettings& settings) {
+    return saveSettings(profile, kServerHostFields, settings, kEveryMoment);
 }
 
 } // namespace av::avmoni

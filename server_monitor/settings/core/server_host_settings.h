@@ -4,39 +4,59 @@
 // keys; a file without the section gives the defaults.
 
 #include "common/profile.h"
-#include "common/profile_keys.h"
+#include "common/settings_table.h"
+#include "server_monitor/settings/core/avmoni_keys.h"
+#include "server_monitor/supervision/core/crash_loop_breaker.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace av::avmoni {
 
 namespace server_host {
 inline constexpr std::string_view kSection = "ServerHost";
-inline constexpr IntKey kCrashLoopBreaker{"CrashLoopBreaker", 1};
-inline constexpr IntKey kCrashLoopRestarts{"CrashLoopRestarts", 5};
-inline constexpr IntKey kCrashLoopMinutes{"CrashLoopMinutes", 10};
-inline constexpr IntKey kRestartCountdown{"RestartCountdown", 1};
 // "%t" stands for the time left ("5分", "1分", "10秒"). Stored as UTF-8; sent in the game's
 // encoding.
-inline constexpr TextKey kCountdownText{"CountdownText", "サーバー再起動まであと%tです"};
+inline constexpr bool kDefaultSwitch = true; // CrashLoopBreaker, RestartCountdown
+inline constexpr std::string_view kDefaultCountdownText = "サーバー再起動まであと%tです";
 
 // The bounds the settings page accepts; values read outside them are clamped.
 inline constexpr int kRestartsMin = 1;
 inline constexpr int kRestartsMax = 100;
 inline constexpr int kMinutesMin = 1;
 inline constexpr int kMinutesMax = 1440;
-// The countdown text is one chat line; the game's chat frames are short.
+// The countdown text is one chat line; the game's chat frames are short. Counted in
+// characters, as the page's field counts them.
 inline constexpr std::size_t kCountdownTextMax = 200;
 } // namespace server_host
 
 struct ServerHostSettings {
-    bool crashLoopBreaker = server_host::kCrashLoopBreaker.def != 0;
-    int crashLoopRestarts = server_host::kCrashLoopRestarts.def;
-    int crashLoopMinutes = server_host::kCrashLoopMinutes.def;
-    bool restartCountdown = server_host::kRestartCountdown.def != 0;
-    std::string countdownText{server_host::kCountdownText.def};
+    bool crashLoopBreaker = server_host::kDefaultSwitch;
+    int crashLoopRestarts = CrashLoopBreaker::kDefaultRestarts;
+    int crashLoopMinutes = CrashLoopBreaker::kDefaultMinutes;
+    bool restartCountdown = server_host::kDefaultSwitch;
+    std::string countdownText{server_host::kDefaultCountdownText};
 
     bool operator==(const ServerHostSettings&) const = default;
+};
+
+inline constexpr std::array kServerHostFields{
+    intSetting<&ServerHostSettings::crashLoopBreaker>(server_host::kSection, "CrashLoopBreaker",
+                                                      server_host::kDefaultSwitch,
+                                                      kOnSheet),
+    rangedIntSetting<&ServerHostSettings::crashLoopRestarts>(
+        server_host::kSection, "CrashLoopRestarts", CrashLoopBreaker::kDefaultRestarts,
+        server_host::kRestartsMin, server_host::kRestartsMax, OutOfRange::Clamp, kOnSheet),
+    rangedIntSetting<&ServerHostSettings::crashLoopMinutes>(
+        server_host::kSection, "CrashLoopMinutes", CrashLoopBreaker::kDefaultMinutes,
+        server_host::kMinutesMin, server_host::kMinutesMax, OutOfRange::Clamp, kOnSheet),
+    intSetting<&ServerHostSettings::restartCountdown>(server_host::kSection, "RestartCountdown",
+                                                      server_host::kDefaultSwitch,
+                                                      kOnSheet),
+    textSetting<&ServerHostSettings::countdownText>(
+        server_host::kSection, "CountdownText", server_host::kDefaultCountdownText, kOnSheet),
 };
 
 // Counts and minutes clamped to their bounds; a text longer than the bound is cut.
@@ -44,5 +64,9 @@ ServerHostSettings loadServerHostSettings(const Profile& profile);
 bool saveServerHostSettings(Profile& profile, const ServerHostSettings& settings);
 // The same bounds for values that come from elsewhere (the settings page).
 ServerHostSettings boundedServerHostSettings(ServerHostSettings settings);
+
+// The first `maxCharacters` characters (code points) of UTF-8 text, never cutting one in half:
+// continuation bytes stay with the byte before them.
+std::string cutToCharacters(std::string_view text, std::size_t maxCharacters);
 
 } // namespace av::avmoni

@@ -159,11 +159,14 @@ void CBootconfPage::OnOK() {
     if (exeTypes_->checkedId() >= 0)
         v.exeType = exeTypes_->checkedId();
     v.interfaceNumber = addresses_->Chosen();
-    std::int64_t port = v.port;
-    (void)CheckInteger(*port_, avmoni::kPortFieldMin, avmoni::kPortFieldMax, &port);
-    v.port = static_cast<std::uint16_t>(port);
-    (void)CheckNumber(*seconds_, avmoni::kCloseSecondsMin, avmoni::kCloseSecondsMax,
-                      &v.closeIntervalSeconds);
+    // Validate() has turned away every enabled field that fails; a field that fails here is
+    // disabled, and its value stays as it was.
+    if (const auto port = sheet::checkIntegerField(port_->text().toStdString(),
+                                                   avmoni::kPortFieldMin, avmoni::kPortFieldMax))
+        v.port = static_cast<std::uint16_t>(*port.value);
+    if (const auto seconds = sheet::checkNumberField(
+            seconds_->text().toStdString(), avmoni::kCloseSecondsMin, avmoni::kCloseSecondsMax))
+        v.closeIntervalSeconds = *seconds.value;
     for (std::size_t i = 0; i < checks_.size(); ++i)
         v.*kCheckValues[i] = checks_[i]->isChecked();
 }

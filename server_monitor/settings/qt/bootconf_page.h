@@ -5,7 +5,7 @@
 // the log page's switches with the chat log. The period is edited only while
 // "エラーダイアログを自動で閉じる" is ticked. "チート警告を表示" is carried, never shown.
 
-#include "server_monitor/core/avmoni_sheet_values.h"
+#include "server_monitor/settings/core/bootconf_values.h"
 #include "sheet/qt/property_page.h"
 
 #include <QString>

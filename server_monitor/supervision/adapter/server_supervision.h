@@ -20,12 +20,31 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace av {
 
-class ServerSupervision : public QObject, private ServerControlHost, private WatchCommands {
+// What the window's server commands drive: the supervision itself, or the application that
+// runs one.
+class ServerCommandTarget {
+public:
+    virtual ~ServerCommandTarget() = default;
+    virtual bool launch() = 0;                               // "AV 起動(&B)"
+    virtual void terminate() = 0;                            // "AV 終了(&T)"
+    virtual std::optional<WindowId> findRunningServer() = 0; // "ウィンドウ検索" of the search dialog
+    virtual bool takeControl(WindowId window) = 0;           // its "制御下に置く"
+    virtual bool underControl() const = 0;
+    virtual bool launchEnabled() const = 0;
+    // `changed` hears each change of launchEnabled() for as long as `receiver` lives.
+    virtual void watchLaunchEnabled(QObject* receiver, std::function<void(bool)> changed) = 0;
+};
+
+class ServerSupervision : public QObject,
+                          public ServerCommandTarget,
+                          private ServerControlHost,
+                          private WatchCommands {
     Q_OBJECT
 
 public:
@@ -55,12 +74,16 @@ public:
     void stop();
 
     // The menu commands.
-    bool launch();                               // "AV 起動(&B)"
-    void terminate();                            // "AV 終了(&T)"
-    std::optional<WindowId> findRunningServer(); // "ウィンドウ検索" of the search dialog
-    bool takeControl(WindowId window);           // its "制御下に置く"
+    bool launch() override;
+    void terminate() override;
+    std::optional<WindowId> findRunningServer() override;
+    bool takeControl(WindowId window) override;
+    bool underControl() const override { return control_.underControl(); }
 
-    bool launchEnabled() const { return launchEnabled_; }
+    bool launchEnabled() const override { return launchEnabled_; }
+    void watchLaunchEnabled(QObject* receiver, std::function<void(bool)> changed) override {
+        connect(this, &ServerSupervision::launchEnabledChanged, receiver, std::move(changed));
+    }
     // The period of a running duty timer; nothing while it is stopped.
     std::optional<int> timerPeriod(ControlTimer timer) const;
     const ServerControl& control() const { return control_; }

@@ -13,6 +13,10 @@ namespace av {
 
 class CrashLoopBreaker {
 public:
+    // Five restarts within ten minutes, unless the settings say otherwise.
+    static constexpr int kDefaultRestarts = 5;
+    static constexpr int kDefaultMinutes = 10;
+
     // Off, or with a count and window out of range (below 1), every restart is allowed.
     void configure(bool enabled, int restarts, int minutes);
 
@@ -29,8 +33,8 @@ public:
 
 private:
     bool enabled_ = true;
-    int restarts_ = 5;
-    int minutes_ = 10;
+    int restarts_ = kDefaultRestarts;
+    int minutes_ = kDefaultMinutes;
     bool tripped_ = false;
     std::deque<std::int64_t> history_; // times of the counted restarts, oldest first
 };

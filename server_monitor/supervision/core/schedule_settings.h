@@ -19,16 +19,16 @@ struct ProgramData;
 struct ScheduleSettings {
     TimeList schedule;      // fixed restart times
     TimeList resetSchedule; // fixed reconstruction times
-    bool rebootAtInterval = avmoni::program_data::kRebootAtInterval.def != 0;
-    bool resetAtInterval = avmoni::program_data::kResetAtInterval.def != 0;
-    int rebootIntervalSec = avmoni::program_data::kRebootIntervalSec.def;
-    int resetIntervalSec = avmoni::program_data::kResetIntervalSec.def;
-    bool endurance = avmoni::program_data::kEndurance.def != 0;
-    bool intercept = avmoni::program_data::kIntercept.def != 0;
-    bool airsupport = avmoni::program_data::kAirsupport.def != 0;
-    int enduranceInterval = avmoni::program_data::kEnduranceInterval.def; // seconds
-    int interceptInterval = avmoni::program_data::kInterceptInterval.def;
-    int airsupportInterval = avmoni::program_data::kAirsupportInterval.def;
+    bool rebootAtInterval = avmoni::program_data::kDefaultAtInterval;
+    bool resetAtInterval = avmoni::program_data::kDefaultAtInterval;
+    int rebootIntervalSec = avmoni::program_data::kDefaultIntervalSec;
+    int resetIntervalSec = avmoni::program_data::kDefaultIntervalSec;
+    bool endurance = avmoni::program_data::kDefaultMission;
+    bool intercept = avmoni::program_data::kDefaultMission;
+    bool airsupport = avmoni::program_data::kDefaultMission;
+    int enduranceInterval = avmoni::program_data::kDefaultMissionInterval; // seconds
+    int interceptInterval = avmoni::program_data::kDefaultMissionInterval;
+    int airsupportInterval = avmoni::program_data::kDefaultMissionInterval;
 };
 
 ScheduleSettings scheduleSettingsFrom(const avmoni::ProgramData& data);

@@ -2,8 +2,7 @@
 
 #include "server_monitor/supervision/adapter/server_supervision.h"
 #include "server_monitor/supervision/core/server_control.h"
-#include "server_monitor/qt/avmoni_commands.h"
-#include "server_monitor/qt/avmoni_dlg.h"
+#include "server_monitor/ui/avmoni_commands.h"
 #include "server_monitor/supervision/qt/findwindow_dlg.h"
 
 #include <QAction>
@@ -22,37 +21,37 @@ QAction* command(QObject* parent, const char* label, int id) {
 
 } // namespace
 
-ServerCommands::ServerCommands(CAvmoniDlg& window, ServerSupervision& supervision)
-    : QObject(&window), window_(window), supervision_(supervision) {
+ServerCommands::ServerCommands(const ServerCommandMenus& menus, ServerCommandTarget& server)
+    : QObject(&menus.window), window_(menus.window), server_(server) {
     launch_ = command(this, kTextLaunchServer, avmoni_ui::kCmdLaunchServer);
     terminate_ = command(this, kTextTerminateServer, avmoni_ui::kCmdTerminateServer);
     findWindow_ = command(this, kTextFindServerWindow, avmoni_ui::kCmdFindServerWindow);
-    window.FileMenu().insertAction(&window.OpenLogFolderAction(), launch_);
-    window.FileMenu().insertAction(&window.OpenLogFolderAction(), terminate_);
-    window.SettingsMenu().addAction(findWindow_);
+    menus.fileMenu.insertAction(&menus.openLogFolder, launch_);
+    menus.fileMenu.insertAction(&menus.openLogFolder, terminate_);
+    menus.settingsMenu.addAction(findWindow_);
 
-    launch_->setEnabled(supervision.launchEnabled());
-    connect(&supervision, &ServerSupervision::launchEnabledChanged, launch_, &QAction::setEnabled);
+    launch_->setEnabled(server.launchEnabled());
+    server.watchLaunchEnabled(launch_, [this](bool enabled) { launch_->setEnabled(enabled); });
     connect(launch_, &QAction::triggered, this, &ServerCommands::OnLaunch);
     connect(terminate_, &QAction::triggered, this, &ServerCommands::OnTerminate);
     connect(findWindow_, &QAction::triggered, this, &ServerCommands::OnFindWindow);
 }
 
 void ServerCommands::OnLaunch() {
-    supervision_.launch();
+    server_.launch();
 }
 
 void ServerCommands::OnTerminate() {
-    supervision_.terminate();
+    server_.terminate();
 }
 
 void ServerCommands::OnFindWindow() {
-    if (supervision_.control().underControl()) {
+    if (server_.underControl()) {
         ShowAlreadyControlling();
         return;
     }
     if (const std::optional<WindowId> window = RunFindDialog())
-        supervision_.takeControl(*window);
+        server_.takeControl(*window);
 }
 
 void ServerCommands::ShowAlreadyControlling() {
@@ -63,7 +62,7 @@ void ServerCommands::ShowAlreadyControlling() {
 }
 
 std::optional<WindowId> ServerCommands::RunFindDialog() {
-    CFindwindowDlg dialog([this] { return supervision_.findRunningServer(); }, &window_);
+    CFindwindowDlg dialog([this] { return server_.findRunningServer(); }, &window_);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.Found();

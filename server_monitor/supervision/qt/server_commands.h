@@ -11,21 +11,30 @@
 #include <optional>
 
 class QAction;
+class QMenu;
+class QWidget;
 
 namespace av {
 
-class CAvmoniDlg;
-class ServerSupervision;
+class ServerCommandTarget;
 
 inline constexpr const char* kTextLaunchServer = "AV 起動(&B)";
 inline constexpr const char* kTextTerminateServer = "AV 終了(&T)";
 inline constexpr const char* kTextFindServerWindow = "AVウィンドウ検索(&W)";
 
+// Where the commands go in the main window.
+struct ServerCommandMenus {
+    QWidget& window; // owns the commands; parent of their messages and the search dialog
+    QMenu& fileMenu;
+    QAction& openLogFolder; // the launch and terminate commands go before it
+    QMenu& settingsMenu;
+};
+
 class ServerCommands : public QObject {
     Q_OBJECT
 public:
     // Adds the commands to the window's menus; lives as long as the window.
-    ServerCommands(CAvmoniDlg& window, ServerSupervision& supervision);
+    ServerCommands(const ServerCommandMenus& menus, ServerCommandTarget& server);
 
     QAction& LaunchAction() const { return *launch_; }
     QAction& TerminateAction() const { return *terminate_; }
@@ -43,8 +52,8 @@ protected:
     // CFindwindowDlg, modal: the window found when it ends with "制御下に置く".
     virtual std::optional<WindowId> RunFindDialog();
 
-    CAvmoniDlg& window_;
-    ServerSupervision& supervision_;
+    QWidget& window_;
+    ServerCommandTarget& server_;
 
 private:
     QAction* launch_ = nullptr;

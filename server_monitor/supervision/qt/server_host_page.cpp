@@ -1,15 +1,38 @@
 #include "server_monitor/supervision/qt/server_host_page.h"
 
 #include "desktop/qt/ui_text.h"
+#include "sheet/core/field_check.h"
 #include "sheet/qt/field_checks.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QValidator>
 #include <QVBoxLayout>
 
+#include <string>
+
 namespace av {
+
+namespace {
+
+// The field takes no more characters than the settings keep, counted by the same rule
+// (boundedServerHostSettings), so that nothing typed is cut off later. Qt's own length limit
+// would count UTF-16 units instead.
+class CountdownTextLimit final : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& /*position*/) const override {
+        const std::string typed = input.toStdString();
+        const std::size_t kept =
+            avmoni::cutToCharacters(typed, avmoni::server_host::kCountdownTextMax).size();
+        return kept == typed.size() ? Acceptable : Invalid;
+    }
+};
+
+} // namespace
 
 CServerHostPage::CServerHostPage(const avmoni::ServerHostSettings& values, QWidget* parent)
     : CPropertyPage(parent), values_(values) {
@@ -22,7 +45,7 @@ CServerHostPage::CServerHostPage(const avmoni::ServerHostSettings& values, QWidg
     text_ = new QLineEdit(this);
     AcceptDigitsOnly(*restarts_);
     AcceptDigitsOnly(*minutes_);
-    text_->setMaxLength(static_cast<int>(kCountdownTextMax));
+    text_->setValidator(new CountdownTextLimit(text_));
     const int numberWidth =
         restarts_->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12;
     restarts_->setMaximumWidth(numberWidth);
@@ -82,12 +105,16 @@ std::optional<FieldFailure> CServerHostPage::Validate() const {
 void CServerHostPage::OnOK() {
     using namespace avmoni::server_host;
     values_.crashLoopBreaker = breaker_->isChecked();
-    std::int64_t restarts = values_.crashLoopRestarts;
-    (void)CheckInteger(*restarts_, kRestartsMin, kRestartsMax, &restarts);
-    values_.crashLoopRestarts = static_cast<int>(restarts);
-    std::int64_t minutes = values_.crashLoopMinutes;
-    (void)CheckInteger(*minutes_, kMinutesMin, kMinutesMax, &minutes);
-    values_.crashLoopMinutes = static_cast<int>(minutes);
+    // Validate() has turned away every enabled field that fails; a field that fails here is
+    // disabled, and its value stays as it was.
+    const auto restarts =
+        sheet::checkIntegerField(restarts_->text().toStdString(), kRestartsMin, kRestartsMax);
+    if (restarts)
+        values_.crashLoopRestarts = static_cast<int>(*restarts.value);
+    const auto minutes =
+        sheet::checkIntegerField(minutes_->text().toStdString(), kMinutesMin, kMinutesMax);
+    if (minutes)
+        values_.crashLoopMinutes = static_cast<int>(*minutes.value);
     values_.restartCountdown = countdown_->isChecked();
     values_.countdownText = text_->text().toStdString();
     values_ = avmoni::boundedServerHostSettings(values_);

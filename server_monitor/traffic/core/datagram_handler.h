@@ -5,6 +5,7 @@
 
 #include "common/byte_order.h"
 #include "common/clock.h"
+#include "game_interface/core/game_program.h"
 #include "packlist/core/packlist.h"
 #include "server_monitor/traffic/core/connection_table.h"
 #include "server_monitor/traffic/core/host_name_resolver.h"
@@ -22,7 +23,7 @@ struct FrameView;
 struct TrafficSettings {
     // The host's own addresses (raw, filled slots first, 0 = empty).
     std::array<std::uint32_t, 4> localAddresses{};
-    std::uint16_t serverPort = 7915;
+    std::uint16_t serverPort = kDefaultPort;
     bool checksum = true;    // test both checksums of client-to-server datagrams
     bool resolveName = true; // look up the host name of each new client
 };

@@ -4,8 +4,8 @@
 #include "common/game_text.h"
 #include "common/profile.h"
 #include "server_monitor/settings/core/avmoni_keys.h"
-#include "server_monitor/qt/avmoni_commands.h"
-#include "server_monitor/qt/page_list.h"
+#include "server_monitor/ui/avmoni_commands.h"
+#include "server_monitor/ui/page_list.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -47,9 +47,11 @@ QString display(std::string_view gameBytes) {
 
 } // namespace
 
-CConnectDlg::CConnectDlg(ConnectionTable& table, const Clock& clock, Profile& profile,
+CConnectDlg::CConnectDlg(const ConnectionTable& table, ClearEntry clearEntry, const Clock& clock,
+                         avmoni::SettingsSection layoutSection,
                          QWidget* parent)
-    : QWidget(parent), table_(table), clock_(clock), profile_(profile) {
+    : QWidget(parent), table_(table), clearEntry_(std::move(clearEntry)), clock_(clock),
+      layout_(layoutSection) {
     list_ = new CListCtrlEx(this);
     setUpPageList(
         *list_, kConnectColumnHeadings,
@@ -60,8 +62,7 @@ CConnectDlg::CConnectDlg(ConnectionTable& table, const Clock& clock, Profile& pr
         kConnectUser);
     list_->SetSortIcon(true);
     list_->SetSortColumnTint(true);
-    list_->RestoreState(profile_, avmoni::list_layout::kConnectListSection,
-                        avmoni::list_layout::kKey);
+    list_->RestoreState(layout_.profile(), layout_.name(), avmoni::list_layout::kKey);
     const int state = list_->GetSortState();
     if (state > 0) {
         sortColumn_ = state - 1;
@@ -99,7 +100,7 @@ CConnectDlg::CConnectDlg(ConnectionTable& table, const Clock& clock, Profile& pr
 
 CConnectDlg::~CConnectDlg() {
     timer_.stop();
-    list_->SaveState(profile_, avmoni::list_layout::kConnectListSection, avmoni::list_layout::kKey);
+    list_->SaveState(layout_.profile(), layout_.name(), avmoni::list_layout::kKey);
 }
 
 void CConnectDlg::Refresh() {
@@ -179,7 +180,7 @@ int CConnectDlg::EntryOfRow(int row) const {
     return static_cast<int>(data);
 }
 
-ConnectionEntry* CConnectDlg::SelectedEntry() {
+const ConnectionEntry* CConnectDlg::SelectedEntry() const {
     const auto rows = list_->GetSelectedItems();
     if (rows.empty())
         return nullptr;
@@ -197,7 +198,7 @@ void CConnectDlg::DeleteSelected() {
         const int entry = EntryOfRow(row);
         list_->DeleteItem(row);
         if (entry >= 0)
-            table_.clear(table_[static_cast<std::size_t>(entry)]);
+            clearEntry_(static_cast<std::size_t>(entry));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "listctrl/qt/list_ctrl_ex.h"
 #include "server_monitor/traffic/core/connection_row.h"
 #include "server_monitor/traffic/core/connection_table.h"
+#include "server_monitor/settings/core/settings_store.h"
 #include "server_monitor/traffic/qt/connect_list_compare.h"
 
 #include <QString>
@@ -15,7 +16,9 @@
 #include <QWidget>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -23,7 +26,6 @@ class QMenu;
 namespace av {
 
 class Clock;
-class Profile;
 
 class CConnectDlg : public QWidget {
     Q_OBJECT
@@ -32,10 +34,13 @@ public:
     // Sort keys are the texts shown, cut to this many characters.
     static constexpr int kSortKeyLength = 32;
 
+    // Frees the connection of a table entry (its index 0-23) for "削除".
+    using ClearEntry = std::function<void(std::size_t entry)>;
+
     // The table, clock and settings file must outlive the page. The column layout is read from
-    // the settings here and written back when the page is destroyed.
-    CConnectDlg(ConnectionTable& table, const Clock& clock, Profile& profile,
-                QWidget* parent = nullptr);
+    // its section here and written back when the page is destroyed.
+    CConnectDlg(const ConnectionTable& table, ClearEntry clearEntry, const Clock& clock,
+                avmoni::SettingsSection layoutSection, QWidget* parent = nullptr);
     ~CConnectDlg() override;
 
     // Rebuilds the rows from the table; does nothing while the page is not visible.
@@ -53,7 +58,7 @@ public:
     // The table entry a row shows (its index 0-23), or -1.
     int EntryOfRow(int row) const;
     // The first selected row's entry, or nullptr.
-    ConnectionEntry* SelectedEntry();
+    const ConnectionEntry* SelectedEntry() const;
 
     int SortColumn() const { return sortColumn_; }
     int SortDirection() const { return direction_; }
@@ -66,9 +71,10 @@ private:
     static int compareRows(std::intptr_t item1, std::intptr_t item2, std::intptr_t param);
     void onColumnClicked(int column);
 
-    ConnectionTable& table_;
+    const ConnectionTable& table_;
+    ClearEntry clearEntry_;
     const Clock& clock_;
-    Profile& profile_;
+    avmoni::SettingsSection layout_;
     CListCtrlEx* list_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* deleteAction_ = nullptr;

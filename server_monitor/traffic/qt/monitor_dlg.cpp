@@ -3,8 +3,8 @@
 #include "common/game_text.h"
 #include "common/profile.h"
 #include "server_monitor/settings/core/avmoni_keys.h"
-#include "server_monitor/qt/avmoni_commands.h"
-#include "server_monitor/qt/page_list.h"
+#include "server_monitor/ui/avmoni_commands.h"
+#include "server_monitor/ui/page_list.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -43,8 +43,9 @@ constexpr int kAddressTextLength = 15;
 
 } // namespace
 
-CMonitorDlg::CMonitorDlg(const MonitorLog& log, Profile& profile, QWidget* parent)
-    : QWidget(parent), log_(log), profile_(profile) {
+CMonitorDlg::CMonitorDlg(const MonitorLog& log, avmoni::SettingsSection layoutSection,
+                         QWidget* parent)
+    : QWidget(parent), log_(log), layout_(layoutSection) {
     list_ = new CListCtrlEx(this);
     setUpPageList(
         *list_, kEventColumnHeadings,
@@ -55,7 +56,7 @@ CMonitorDlg::CMonitorDlg(const MonitorLog& log, Profile& profile, QWidget* paren
         kUserColumn);
     list_->SetSortIcon(false);
     list_->SetSortColumnTint(false);
-    list_->RestoreState(profile_, avmoni::list_layout::kLogListSection, avmoni::list_layout::kKey);
+    list_->RestoreState(layout_.profile(), layout_.name(), avmoni::list_layout::kKey);
 
     menu_ = new QMenu(this);
     copyAction_ = menu_->addAction(QString::fromUtf8(avmoni_ui::kTextCopyAddress));
@@ -85,8 +86,7 @@ CMonitorDlg::~CMonitorDlg() {
     // The list's scroll bar still reports range changes while QWidget tears the children down,
     // after this object is gone.
     list_->verticalScrollBar()->disconnect(this);
-    list_->SaveState(profile_, avmoni::list_layout::kLogListSection, avmoni::list_layout::kKey);
-    avmoni::saveLogPageSettings(profile_, log_.settings());
+    list_->SaveState(layout_.profile(), layout_.name(), avmoni::list_layout::kKey);
 }
 
 void CMonitorDlg::AddRow(const EventRow& row) {

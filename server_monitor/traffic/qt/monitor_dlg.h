@@ -9,6 +9,7 @@
 
 #include "listctrl/qt/list_ctrl_ex.h"
 #include "server_monitor/traffic/core/monitor_log.h"
+#include "server_monitor/settings/core/settings_store.h"
 
 #include <QWidget>
 
@@ -17,13 +18,13 @@ class QMenu;
 
 namespace av {
 
-class Profile;
-
 class CMonitorDlg : public QWidget {
     Q_OBJECT
 public:
-    // The log and the settings file must outlive the page.
-    CMonitorDlg(const MonitorLog& log, Profile& profile, QWidget* parent = nullptr);
+    // The log and the settings file must outlive the page. The column layout is read from its
+    // section here and written back when the page is destroyed.
+    CMonitorDlg(const MonitorLog& log, avmoni::SettingsSection layoutSection,
+                QWidget* parent = nullptr);
     ~CMonitorDlg() override;
 
     // Appends the row that the log has just recorded (game texts as received), then drops the
@@ -45,7 +46,7 @@ protected:
 
 private:
     const MonitorLog& log_;
-    Profile& profile_;
+    avmoni::SettingsSection layout_;
     CListCtrlEx* list_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* copyAction_ = nullptr;

@@ -1,0 +1,81 @@
+#pragma once
+// SettingsStore: "Avmoni.ini" and the values of every section of it. It is the one owner of
+// the file: it reads every section once at start-up and writes the keys of one moment (see
+// avmoni_keys.h) when asked; whoever holds a section's values takes them from here and gives
+// them back before they are saved. A file that exists but cannot be read gives the defaults
+// and is never written (the Profile refuses every write to it).
+
+#include "common/profile.h"
+#include "common/settings_table.h"
+#include "server_monitor/settings/core/avmoni_settings.h"
+#include "server_monitor/settings/core/server_host_settings.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace av::avmoni {
+
+// A section of the file that one part keeps in a form of its own (the list control's column
+// layout), handed out by the store so that nobody else opens the file.
+class SettingsSection {
+public:
+    SettingsSection(Profile& profile, std::string_view name) : profile_(&profile), name_(name) {}
+
+    std::string_view name() const { return name_; }
+    Profile& profile() const { return *profile_; }
+
+private:
+    Profile* profile_;
+    std::string_view name_;
+};
+
+class SettingsStore {
+public:
+    // Every value at its default until load(); the game folder's default is below `homeFolder`.
+    SettingsStore(std::filesystem::path file, std::string_view homeFolder);
+
+    // Reads every section. False when the file exists but cannot be read.
+    bool load();
+    bool unreadable() const { return profile_.unreadable(); }
+    const std::filesystem::path& file() const { return profile_.file(); }
+
+    const ProgramData& programData() const { return programData_; }
+    const LogPageSettings& logPage() const { return logPage_; }
+    const MainDialogSettings& mainDialog() const { return mainDialog_; }
+    const BanGravitySettings& banGravity() const { return banGravity_; }
+    int avVersion() const { return avconnect_.avVersion; }
+    const ServerHostSettings& serverHost() const { return serverHost_; }
+
+    void setProgramData(const ProgramData& data) { programData_ = data; }
+    void setLogPage(const LogPageSettings& settings) { logPage_ = settings; }
+    void setMainDialog(const MainDialogSettings& settings) { mainDialog_ = settings; }
+    void setBanGravity(const BanGravitySettings& settings) { banGravity_ = settings; }
+    void setAvVersion(int version) { avconnect_.avVersion = version; }
+    void setServerHost(const ServerHostSettings& settings) { serverHost_ = settings; }
+
+    // The keys of one section's table written at `moments`, in table order. False when a
+    // write failed.
+    bool saveProgramData(SaveMoments moments = kEveryMoment);
+    bool saveLogPage(SaveMoments moments = kEveryMoment);
+    bool saveMainDialog(SaveMoments moments = kEveryMoment);
+    bool saveBanGravity(SaveMoments moments = kEveryMoment);
+    bool saveAvVersion(SaveMoments moments = kEveryMoment);
+    bool saveServerHost(SaveMoments moments = kEveryMoment);
+    // Every section's keys of `moments`, section by section in the order above.
+    bool save(SaveMoments moments);
+
+    SettingsSection section(std::string_view name) { return {profile_, name}; }
+
+private:
+    Profile profile_;
+    std::string homeFolder_;
+    ProgramData programData_;
+    LogPageSettings logPage_;
+    MainDialogSettings mainDialog_;
+    BanGravitySettings banGravity_;
+    AvconnectSettings avconnect_;
+    ServerHostSettings serverHost_;
+};
+
+} // namespace av::avmoni
