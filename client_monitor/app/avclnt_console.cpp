@@ -17,6 +17,20 @@ void AvclntConsole::openChatWindow(const std::filesystem::path& workingFolder, c
     chatLog_ = log && logFolderReady;
 }
 
+void AvclntConsole::listen(CAvclntApp& app) {
+    QObject::connect(&app, &CAvclntApp::windowOpened, &app,
+                     [this](ConnectionView& view) { windowOpened(view); });
+    QObject::connect(&app, &CAvclntApp::windowCaptionChanged, &app,
+                     [this](const ConnectionView& view) { windowCaptionChanged(view); });
+    QObject::connect(&app, &CAvclntApp::windowClosing, &app,
+                     [this](ConnectionView& view) { windowClosing(view); });
+    QObject::connect(&app, &CAvclntApp::soundWanted, &app,
+                     [this](std::string_view file) { playSound(file); });
+    QObject::connect(&app, &CAvclntApp::chatWindowLine, &app,
+                     [this](std::string_view line) { AddLine(line); });
+    QObject::connect(&app, &CAvclntApp::chatLogChanged, &app, [this](bool on) { SetChatLog(on); });
+}
+
 void AvclntConsole::printLine(std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), out_);
     std::fputc('\n', out_);
@@ -57,7 +71,7 @@ void AvclntConsole::printTables(CAvclntApp& app, std::int64_t now) {
         header += column.header;
     }
     for (const auto& view : app.views().views()) {
-        view->refresh(now);
+        app.refreshConnectionWindow(view->id(), now);
         printLine("TABLE\t" + consoleGameText(view->caption()));
         printLine(header);
         for (const PlayerRow& row : view->rows()) {

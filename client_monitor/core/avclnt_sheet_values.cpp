@@ -6,6 +6,11 @@
 
 namespace av::avclnt {
 
+const Settings& settingDefaults() {
+    static const Settings defaults = defaultSettings({});
+    return defaults;
+}
+
 SheetValues sheetValuesFrom(const Settings& s) {
     SheetValues v;
     v.useIP = s.useIP;

@@ -17,7 +17,7 @@ constexpr const char* kHome = "/home/pilot";
 
 // Every value changed from its default.
 Settings changedSettings() {
-    Settings s;
+    Settings s = defaultSettings(kHome);
     s.startUp = false;
     s.useIP = 2;
     s.port = 7916;
@@ -36,6 +36,7 @@ Settings changedSettings() {
     s.closeErrorInterval = 250;
     s.playerList = {true,          false,       true, "login.wav", "lock.wav",
                     "missile.wav", "overg.wav", true, 1000};
+    s.chatWindow = {1, 2, 300, 200};
     return s;
 }
 
@@ -142,6 +143,7 @@ TEST(AvclntSettings, AllMomentsTogetherRoundTrip) {
     ASSERT_TRUE(saveSheetSettings(profile, s));
     ASSERT_TRUE(saveMainWindowSettings(profile, s));
     ASSERT_TRUE(savePreviousStart(profile, s.previous));
+    ASSERT_TRUE(saveChatDialogPlacement(profile, s.chatWindow));
     EXPECT_EQ(loadSettings(profile, kHome), s);
 
     // The moments do not disturb each other's keys.
@@ -181,6 +183,20 @@ TEST(AvclntSettings, PortKeepsItsLow16Bits) {
         writeBytes(file, std::string("[ProgramData]\r\nPort=") + c.text + "\r\n");
         EXPECT_EQ(loadSettings(Profile(file), kHome).port, c.port) << c.text;
     }
+}
+
+TEST(AvclntSettings, EachKeyIsBoundOnceAndThePortIsTheGames) {
+    for (std::size_t i = 0; i < kSettingFields.size(); ++i) {
+        for (std::size_t j = i + 1; j < kSettingFields.size(); ++j) {
+            EXPECT_FALSE(kSettingFields[i].section == kSettingFields[j].section &&
+                         kSettingFields[i].key == kSettingFields[j].key)
+                << kSettingFields[i].section << " " << kSettingFields[i].key;
+        }
+    }
+    EXPECT_EQ(defaultSettings(kHome).port, kDefaultPort);
+    EXPECT_EQ(defaultPlayerListSettings(), defaultSettings(kHome).playerList);
+    // A default-made Settings is no source of defaults: a key left out of the table shows.
+    EXPECT_NE(Settings{}, defaultSettings(kHome));
 }
 
 } // namespace
