@@ -22,7 +22,9 @@ CAvclntApp::CAvclntApp(fs::path workingFolder, std::string homeFolder, const Clo
       errorLog_(workingFolder_ / kErrorLogFileName, clock), store_(workingFolder_, homeFolder_),
       ports_(store_.values().port), views_(store_.values().playerList, *this),
       router_(views_, ports_, store_.values().checksum),
-      parts_(parts ? std::move(parts) : systemAvclntLiveParts()), restartTimer_(parts_->timer()),
+      parts_(parts ? std::move(parts) : systemAvclntLiveParts()),
+      monitoring_(*parts_, *this, router_, errorLog_, store_.values().useIP,
+                  [this](bool on) { emit monitoringChanged(on); }),
       games_(store_.values(), ports_, router_, *parts_, errorLog_, workingFolder_) {
     views_.setListener(this);
 }
@@ -30,7 +32,7 @@ CAvclntApp::CAvclntApp(fs::path workingFolder, std::string homeFolder, const Clo
 CAvclntApp::~CAvclntApp() {
     // Listeners may already be gone: nothing is reported from here on.
     blockSignals(true);
-    stopMonitoring();
+    monitoring_.stop();
     views_.setListener(nullptr);
 }
 
@@ -50,8 +52,8 @@ void CAvclntApp::startUp(Run run) {
     // 5.
     if (!live_)
         loadLocalAddresses();
-    else if (settings().startUp && !monitoring_)
-        startMonitoring();
+    else if (settings().startUp && !monitoring_.on())
+        monitoring_.start();
     // 6.
     emit showing();
     // 7.
@@ -65,7 +67,7 @@ void CAvclntApp::startUp(Run run) {
 
 void CAvclntApp::shutDown() {
     // 1.
-    stopMonitoring();
+    monitoring_.stop();
     // 2.
     if (live_)
         store_.save(avclnt::kOnExit);
@@ -83,91 +85,22 @@ void CAvclntApp::runStartupCommand() {
         parts_->startDetached(start->program, start->arguments, start->folder);
 }
 
-void CAvclntApp::setFixedLocalAddresses(std::vector<std::uint32_t> addresses) {
-    fixedLocal_ = std::move(addresses);
-}
-
-bool CAvclntApp::loadLocalAddresses() {
-    router_.clearLocalAddresses();
-    if (!fixedLocal_.empty()) {
-        router_.setLocalAddresses(fixedLocal_);
-        return true;
-    }
-    const std::optional<std::vector<std::uint32_t>> table = parts_->interfaceAddresses();
-    if (!table)
-        return false;
-    router_.setLocalAddresses(*table);
-    return true;
-}
-
-CaptureCode CAvclntApp::startMonitoring() {
-    restartTimer_->cancel();
-    // When the table cannot be read the list stays empty and the capture is tried anyway; it
-    // then fails on the same table and says so in the error log.
-    loadLocalAddresses();
-    if (!capture_)
-        capture_ = parts_->capture(*this, errorLog_);
-    const CaptureCode code = capture_->start(settings().useIP);
-    const bool was = monitoring_;
-    monitoring_ = code == CaptureCode::Capturing;
-    if (monitoring_ != was)
-        emit monitoringChanged(monitoring_);
-    return code;
-}
-
-void CAvclntApp::stopMonitoring() {
-    restartTimer_->cancel();
-    if (capture_)
-        capture_->stop();
-    if (!monitoring_)
-        return;
-    monitoring_ = false;
-    emit monitoringChanged(false);
-}
-
-bool CAvclntApp::restartWaiting() const {
-    return restartTimer_->waiting();
-}
-
-avclnt::SheetValues CAvclntApp::sheetValues() const {
-    return avclnt::sheetValuesFrom(settings());
-}
-
-std::vector<std::uint32_t> CAvclntApp::interfaceAddresses() const {
-    return parts_->interfaceAddresses().value_or(std::vector<std::uint32_t>{});
-}
-
 void CAvclntApp::applySheet(const avclnt::SheetValues& values) {
     avclnt::Settings& s = store_.values();
     // 1. The router reads Checksum and the port list at every datagram.
-    s.checksum = values.checksum;
-    s.port = values.port;
+    avclnt::takeStartValues(s, values);
     ports_.setPort(s.port);
-    s.startChat = values.startChat;
-    s.chatLog = values.chatLog;
-    s.startUp = values.startUp;
-    s.closeError = values.closeError;
-    s.trayMinimize = values.trayMinimize;
-    s.commnadStart = values.commnadStart;
     // 2. New views copy the group when they are made.
     s.playerList = values.playerList;
     // 3.
     s.topMost = values.topMost;
     emit topMostChanged(s.topMost);
     // 4.
-    s.baseDir = values.baseDir;
-    s.baseExe = values.baseExe;
-    s.packFile = values.packFile;
-    // 5. The old capture is given a moment to go before the new one opens.
+    avclnt::takeFolderValues(s, values);
+    // 5.
     if (values.useIP != s.useIP) {
         s.useIP = values.useIP;
-        if (monitoring_) {
-            stopMonitoring();
-            restartTimer_->start(kRestartDelayMs, [this] {
-                if (!monitoring_)
-                    startMonitoring();
-            });
-        }
+        monitoring_.restartLater(kRestartDelayMs);
     }
     // 6.
     if (chatWindowOpen_)

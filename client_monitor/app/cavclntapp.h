@@ -11,7 +11,7 @@
 #include "capture/pcap/capture_code.h"
 #include "capture/pcap/datagram_sink.h"
 #include "client_monitor/app/avclnt_live_parts.h"
-#include "client_monitor/app/close_error_qt_timers.h"
+#include "client_monitor/app/avclnt_monitoring.h"
 #include "client_monitor/app/game_starter.h"
 #include "client_monitor/core/avclnt_sheet_values.h"
 #include "client_monitor/core/connection_router.h"
@@ -76,31 +76,25 @@ public:
     // the previous start back (PrevServer ... PrevPort). Failures are not reported.
     void shutDown();
 
-    // ---- monitoring ----
-    // Reads the local address list (up to 8, from the interface table, or the fixed list when
-    // one is set) and starts the capture on the interface address with index UseIP. A failure
-    // goes to the error log as one line and leaves monitoring off. A restart still waiting
-    // (applySheet) is dropped: this start takes its place.
-    CaptureCode startMonitoring();
-    // Stops the capture; windows, port map and names stay. A restart still waiting is dropped.
-    void stopMonitoring();
-    bool monitoring() const { return monitoring_; }
+    // ---- monitoring (see AvclntMonitoring) ----
+    CaptureCode startMonitoring() { return monitoring_.start(); }
+    void stopMonitoring() { monitoring_.stop(); }
+    bool monitoring() const { return monitoring_.on(); }
     // Whether the settings sheet stopped the capture and waits to start it again.
-    bool restartWaiting() const;
-    // Replaces the interface table as the source of the local address list (captures made on
-    // another host); an empty list gives the table back.
-    void setFixedLocalAddresses(std::vector<std::uint32_t> addresses);
-    // The local address list from the fixed list or the interface table, without capturing.
-    // False when the table cannot be read.
-    bool loadLocalAddresses();
+    bool restartWaiting() const { return monitoring_.restartWaiting(); }
+    void setFixedLocalAddresses(std::vector<std::uint32_t> addresses) {
+        monitoring_.setFixedLocalAddresses(std::move(addresses));
+    }
+    bool loadLocalAddresses() { return monitoring_.loadLocalAddresses(); }
     // One captured datagram (live capture or replay), handled at the clock's time.
     void onDatagram(ByteView datagram, std::int64_t timestampMicros) override;
 
     // ---- settings sheet ----
-    avclnt::SheetValues sheetValues() const;
-    // The addresses of the interface table as it stands now, in its order: the choices for
-    // UseIP. Empty when the table cannot be read.
-    std::vector<std::uint32_t> interfaceAddresses() const;
+    avclnt::SheetValues sheetValues() const { return avclnt::sheetValuesFrom(settings()); }
+    // The choices for UseIP: the interface table as it stands now.
+    std::vector<std::uint32_t> interfaceAddresses() const {
+        return monitoring_.interfaceAddresses();
+    }
     // The sheet accepted. The values are taken and put in force in this order:
     //  1. Checksum and Port (both at once), StartChat, ChatLog, StartUp, CloseError (read at
     //     the next tick of the error-dialog duty), TrayMinimize and CommnadStart (the next
@@ -209,10 +203,7 @@ private:
     ConnectionViews views_;
     ConnectionRouter router_;
     std::shared_ptr<AvclntLiveParts> parts_;
-    std::unique_ptr<AvclntCapture> capture_; // made at the first start
-    std::unique_ptr<OneShotTimer> restartTimer_;
-    std::vector<std::uint32_t> fixedLocal_;
-    bool monitoring_ = false;
+    AvclntMonitoring monitoring_;
     bool chatWindowOpen_ = false;
     bool live_ = false; // started as a live run
     std::string chatLine_; // reused for every chat line

@@ -30,6 +30,23 @@ SheetValues sheetValuesFrom(const Settings& s) {
     return v;
 }
 
+void takeStartValues(Settings& s, const SheetValues& v) {
+    s.checksum = v.checksum;
+    s.port = v.port;
+    s.startChat = v.startChat;
+    s.chatLog = v.chatLog;
+    s.startUp = v.startUp;
+    s.closeError = v.closeError;
+    s.trayMinimize = v.trayMinimize;
+    s.commnadStart = v.commnadStart;
+}
+
+void takeFolderValues(Settings& s, const SheetValues& v) {
+    s.baseDir = v.baseDir;
+    s.baseExe = v.baseExe;
+    s.packFile = v.packFile;
+}
+
 std::string joinGamePath(std::string_view baseDir, std::string_view baseExe) {
     std::string path(baseDir);
     path += baseExe;

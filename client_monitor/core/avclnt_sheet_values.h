@@ -54,6 +54,12 @@ inline constexpr char kPathSeparator = '/';
 
 SheetValues sheetValuesFrom(const Settings& settings);
 
+// The sheet's values taken into the settings, as the steps of CAvclntApp::applySheet take
+// them: step 1 (Checksum, Port, StartChat, ChatLog, StartUp, CloseError, TrayMinimize,
+// CommnadStart) and step 4 (BaseDir, BaseExe, PackFile).
+void takeStartValues(Settings& settings, const SheetValues& values);
+void takeFolderValues(Settings& settings, const SheetValues& values);
+
 // The game executable as its field shows it: BaseDir followed by BaseExe.
 std::string joinGamePath(std::string_view baseDir, std::string_view baseExe);
 
