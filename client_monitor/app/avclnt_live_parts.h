@@ -56,7 +56,8 @@ public:
     virtual std::unique_ptr<GameWindows> gameWindows() = 0;
     // Starts `program` with `arguments`, without a shell, detached (it outlives the monitor)
     // in `folder`. False when it could not be started.
-    virtual bool startDetached(const std::string& program, const std::vector<std::string>& arguments,
+    virtual bool startDetached(const std::string& program,
+                               const std::vector<std::string>& arguments,
                                const std::filesystem::path& folder) = 0;
 };
 

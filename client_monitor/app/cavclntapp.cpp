@@ -17,11 +17,10 @@ constexpr std::string_view kCannotReadSettings = "Cannot read Avclnt.ini; the de
 
 CAvclntApp::CAvclntApp(fs::path workingFolder, std::string homeFolder, const Clock& clock,
                        std::shared_ptr<AvclntLiveParts> parts, QObject* parent)
-    : QObject(parent), workingFolder_(std::move(workingFolder)),
-      homeFolder_(std::move(homeFolder)), clock_(clock),
-      errorLog_(workingFolder_ / kErrorLogFileName, clock), store_(workingFolder_, homeFolder_),
-      ports_(store_.values().port), views_(store_.values().playerList, *this),
-      router_(views_, ports_, store_.values().checksum),
+    : QObject(parent), workingFolder_(std::move(workingFolder)), homeFolder_(std::move(homeFolder)),
+      clock_(clock), errorLog_(workingFolder_ / kErrorLogFileName, clock),
+      store_(workingFolder_, homeFolder_), ports_(store_.values().port),
+      views_(store_.values().playerList, *this), router_(views_, ports_, store_.values().checksum),
       parts_(parts ? std::move(parts) : systemAvclntLiveParts()),
       monitoring_(*parts_, *this, router_, errorLog_, store_.values().useIP,
                   [this](bool on) { emit monitoringChanged(on); }),

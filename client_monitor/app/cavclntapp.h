@@ -205,7 +205,7 @@ private:
     std::shared_ptr<AvclntLiveParts> parts_;
     AvclntMonitoring monitoring_;
     bool chatWindowOpen_ = false;
-    bool live_ = false; // started as a live run
+    bool live_ = false;    // started as a live run
     std::string chatLine_; // reused for every chat line
     GameStarter games_;
 };

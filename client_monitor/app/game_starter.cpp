@@ -7,8 +7,8 @@ namespace av {
 namespace fs = std::filesystem;
 
 GameStarter::GameStarter(avclnt::Settings& settings, ServerPortList& ports,
-                         ConnectionRouter& router, AvclntLiveParts& parts,
-                         const ErrorLog& errorLog, fs::path workingFolder)
+                         ConnectionRouter& router, AvclntLiveParts& parts, const ErrorLog& errorLog,
+                         fs::path workingFolder)
     : settings_(settings), ports_(ports), router_(router), parts_(parts), errorLog_(errorLog),
       workingFolder_(std::move(workingFolder)),
       closeTimers_([this](int timerId) { closeErrorTimerDue(timerId); }),

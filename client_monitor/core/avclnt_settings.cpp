@@ -20,28 +20,4 @@ bool saveSettings(Profile& profile, const Settings& settings, SaveMoments moment
     return av::saveSettings(profile, kSettingFields, settings, moments);
 }
 
-bool saveSheetSettings(Profile& profile, const Settings& settings) {
-    return saveSettings(profile, settings, kOnSheet);
-}
-
-bool saveMainWindowSettings(Profile& profile, const Settings& settings) {
-    return saveSettings(profile, settings, kOnMainWindowClosed);
-}
-
-bool savePreviousStart(Profile& profile, const PreviousStart& previous) {
-    Settings s;
-    s.previous = previous;
-    return saveSettings(profile, s, kOnExit);
-}
-
-WindowPlacement loadChatDialogPlacement(const Profile& profile) {
-    return loadSettings(profile, {}).chatWindow;
-}
-
-bool saveChatDialogPlacement(Profile& profile, const WindowPlacement& placement) {
-    Settings s;
-    s.chatWindow = placement;
-    return saveSettings(profile, s, kOnChatWindowClosed);
-}
-
 } // namespace av::avclnt

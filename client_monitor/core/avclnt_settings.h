@@ -126,20 +126,20 @@ inline constexpr std::array kSettingFields{
     intSetting<&Settings::trayMinimize>(dialog_data::kSection, "TrayMinimize", 0, kOnSheet),
     intSetting<&Settings::playerList, &PlayerListSettings::sortIcon>(dialog_data::kSection,
                                                                      "SortIcon", 0, kOnSheet),
-    intSetting<&Settings::playerList, &PlayerListSettings::displaySelf>(
-        dialog_data::kSection, "DisplaySelf", 1, kOnSheet),
+    intSetting<&Settings::playerList, &PlayerListSettings::displaySelf>(dialog_data::kSection,
+                                                                        "DisplaySelf", 1, kOnSheet),
     intSetting<&Settings::playerList, &PlayerListSettings::showMaxGravity>(
         dialog_data::kSection, "ShowMaxGravity", 0, kOnSheet),
     intSetting<&Settings::playerList, &PlayerListSettings::redrawInterval>(
         dialog_data::kSection, "RedrawInterval", 500, kOnSheet),
     intSetting<&Settings::playerList, &PlayerListSettings::sound>(program_data::kSection, "Sound",
                                                                   0, kOnSheet),
-    textSetting<&Settings::playerList, &PlayerListSettings::soundFile>(
-        program_data::kSection, "SoundFile", "", kOnSheet),
+    textSetting<&Settings::playerList, &PlayerListSettings::soundFile>(program_data::kSection,
+                                                                       "SoundFile", "", kOnSheet),
     textSetting<&Settings::playerList, &PlayerListSettings::lockon>(sound::kSection, "Lockon", "",
                                                                     kOnSheet),
-    textSetting<&Settings::playerList, &PlayerListSettings::missile>(sound::kSection, "Missile",
-                                                                     "", kOnSheet),
+    textSetting<&Settings::playerList, &PlayerListSettings::missile>(sound::kSection, "Missile", "",
+                                                                     kOnSheet),
     textSetting<&Settings::playerList, &PlayerListSettings::overG>(sound::kSection, "OverG", "",
                                                                    kOnSheet),
 
@@ -174,15 +174,5 @@ Settings loadSettings(const Profile& profile, std::string_view homeFolder);
 
 // One moment's keys (kOnSheet ...), in table order.
 bool saveSettings(Profile& profile, const Settings& settings, SaveMoments moments);
-
-// The moments one by one.
-bool saveSheetSettings(Profile& profile, const Settings& settings);
-bool saveMainWindowSettings(Profile& profile, const Settings& settings);
-bool savePreviousStart(Profile& profile, const PreviousStart& previous);
-
-// The chat window's placement in [ChatDialog]: read when it is created, written when it is
-// destroyed.
-WindowPlacement loadChatDialogPlacement(const Profile& profile);
-bool saveChatDialogPlacement(Profile& profile, const WindowPlacement& placement);
 
 } // namespace av::avclnt

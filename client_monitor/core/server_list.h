@@ -1,6 +1,7 @@
 #pragma once
 // The favourite servers of the server selection dialog, kept in section [Server] of
-// "Avclnt.ini" (server::kSection) as Name0..Name8, User0.., Addr0.., Path0.. (texts) and Port0.. (integers).
+// "Avclnt.ini" (server::kSection) as Name0..Name8, User0.., Addr0.., Path0.. (texts) and Port0..
+// (integers).
 
 #include "client_monitor/core/settings_store.h"
 

@@ -48,8 +48,8 @@ bool* settingOf(avclnt::PlayerListSettings& s, int command) {
 
 } // namespace
 
-CAvclntView::CAvclntView(ConnectionView& view, avclnt::SettingsSection layouts,
-                         const Clock& clock, QWidget* parent)
+CAvclntView::CAvclntView(ConnectionView& view, avclnt::SettingsSection layouts, const Clock& clock,
+                         QWidget* parent)
     : CListViewEx(parent), view_(&view), id_(view.id()), layouts_(std::move(layouts)),
       clock_(clock) {
     connect(&timer_, &QTimer::timeout, this, &CAvclntView::Refresh);

@@ -30,8 +30,8 @@ GameStartCommands::GameStartCommands(CMainFrame& frame, CAvclntApp& app)
 void GameStartCommands::OnConnect() {
     const avclnt::Settings& s = app_.settings();
     avclnt::CConnectDlg dialog(app_.settingsSection(avclnt::server::kSection),
-                               QString::fromLocal8Bit(s.baseDir),
-                               QString::fromLocal8Bit(s.baseExe), &frame_);
+                               QString::fromLocal8Bit(s.baseDir), QString::fromLocal8Bit(s.baseExe),
+                               &frame_);
     if (dialog.exec() != QDialog::Accepted)
         return;
     app_.connectTo(dialog.Selection());

@@ -302,11 +302,11 @@ void CMainFrame::SetTopMost(bool on) {
 // ---- connection windows ----
 
 void CMainFrame::windowOpened(ConnectionView& view) {
-    auto* list =
-        new CAvclntView(view, app_.settingsSection(avclnt::dialog_data::kSection), clock_);
+    auto* list = new CAvclntView(view, app_.settingsSection(avclnt::dialog_data::kSection), clock_);
     auto* child = new CChildFrame(list);
     children_[view.id()] = child;
-    connect(child, &CChildFrame::closing, this, [this](ViewId id) { app_.closeConnectionWindow(id); });
+    connect(child, &CChildFrame::closing, this,
+            [this](ViewId id) { app_.closeConnectionWindow(id); });
     mdi_->addSubWindow(child);
     child->showMaximized();
     updateWindowMenu();

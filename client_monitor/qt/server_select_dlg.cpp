@@ -47,8 +47,7 @@ QLineEdit* addEdit(QGridLayout& grid, int row, std::string_view label, QWidget* 
 
 } // namespace
 
-CConnectDlg::CConnectDlg(SettingsSection servers, QString baseDir, QString baseExe,
-                         QWidget* parent)
+CConnectDlg::CConnectDlg(SettingsSection servers, QString baseDir, QString baseExe, QWidget* parent)
     : QDialog(parent), servers_(std::move(servers)), baseDir_(std::move(baseDir)),
       baseExe_(std::move(baseExe)) {
     setWindowTitle(text(kServerSelectCaption));

@@ -67,15 +67,14 @@ TEST(AvclntSettings, WithoutAFileEveryDefaultApplies) {
     EXPECT_FALSE(s.playerList.showMaxGravity);
     EXPECT_EQ(s.playerList.redrawInterval, 500);
     EXPECT_EQ(s.playerList.overG, "");
-    EXPECT_EQ(loadChatDialogPlacement(Profile(dir / "Avclnt.ini")),
-              (WindowPlacement{110, 110, 488, 329}));
+    EXPECT_EQ(s.chatWindow, (WindowPlacement{110, 110, 488, 329}));
     EXPECT_FALSE(std::filesystem::exists(dir / "Avclnt.ini"));
 }
 
 TEST(AvclntSettings, SheetSaveWritesItsKeysInOrder) {
     TempFolder dir;
     Profile profile(dir / "Avclnt.ini");
-    ASSERT_TRUE(saveSheetSettings(profile, defaultSettings(kHome)));
+    ASSERT_TRUE(saveSettings(profile, defaultSettings(kHome), kOnSheet));
     EXPECT_EQ(readBytes(dir / "Avclnt.ini"), "[ProgramData]\r\n"
                                              "StartUp=1\r\n"
                                              "UseIP=0\r\n"
@@ -107,15 +106,15 @@ TEST(AvclntSettings, EachMomentWritesOnlyItsOwnKeys) {
     TempFolder dir;
     Profile profile(dir / "Avclnt.ini");
     const Settings s = changedSettings();
-    ASSERT_TRUE(saveMainWindowSettings(profile, s));
+    ASSERT_TRUE(saveSettings(profile, s, kOnMainWindowClosed));
     EXPECT_EQ(readBytes(dir / "Avclnt.ini"), "[DialogData]\r\n"
                                              "Left=-10\r\n"
                                              "Top=20\r\n"
                                              "Width=800\r\n"
                                              "Height=600\r\n"
                                              "CloseErrorInterval=250\r\n");
-    ASSERT_TRUE(savePreviousStart(profile, s.previous));
-    ASSERT_TRUE(saveChatDialogPlacement(profile, {1, 2, 300, 200}));
+    ASSERT_TRUE(saveSettings(profile, s, kOnExit));
+    ASSERT_TRUE(saveSettings(profile, s, kOnChatWindowClosed));
     EXPECT_EQ(readBytes(dir / "Avclnt.ini"), "[DialogData]\r\n"
                                              "Left=-10\r\n"
                                              "Top=20\r\n"
@@ -133,23 +132,23 @@ TEST(AvclntSettings, EachMomentWritesOnlyItsOwnKeys) {
                                              "Top=2\r\n"
                                              "Width=300\r\n"
                                              "Height=200\r\n");
-    EXPECT_EQ(loadChatDialogPlacement(profile), (WindowPlacement{1, 2, 300, 200}));
+    EXPECT_EQ(loadSettings(profile, kHome).chatWindow, (WindowPlacement{1, 2, 300, 200}));
 }
 
 TEST(AvclntSettings, AllMomentsTogetherRoundTrip) {
     TempFolder dir;
     Profile profile(dir / "Avclnt.ini");
     const Settings s = changedSettings();
-    ASSERT_TRUE(saveSheetSettings(profile, s));
-    ASSERT_TRUE(saveMainWindowSettings(profile, s));
-    ASSERT_TRUE(savePreviousStart(profile, s.previous));
-    ASSERT_TRUE(saveChatDialogPlacement(profile, s.chatWindow));
+    ASSERT_TRUE(saveSettings(profile, s, kOnSheet));
+    ASSERT_TRUE(saveSettings(profile, s, kOnMainWindowClosed));
+    ASSERT_TRUE(saveSettings(profile, s, kOnExit));
+    ASSERT_TRUE(saveSettings(profile, s, kOnChatWindowClosed));
     EXPECT_EQ(loadSettings(profile, kHome), s);
 
     // The moments do not disturb each other's keys.
     Settings again = s;
     again.mainWindow = {5, 6, 7, 8};
-    ASSERT_TRUE(saveMainWindowSettings(profile, again));
+    ASSERT_TRUE(saveSettings(profile, again, kOnMainWindowClosed));
     EXPECT_EQ(loadSettings(profile, kHome), again);
 }
 
@@ -163,7 +162,7 @@ TEST(AvclntSettings, HandEditedValuesSurviveASheetSave) {
     EXPECT_EQ(s.playerList.overG, "x.wav");
     EXPECT_EQ(s.playerList.redrawInterval, 250);
     s.playerList.displaySelf = false; // what the sheet changes
-    ASSERT_TRUE(saveSheetSettings(profile, s));
+    ASSERT_TRUE(saveSettings(profile, s, kOnSheet));
     const Settings back = loadSettings(profile, kHome);
     EXPECT_EQ(back.playerList.overG, "x.wav");
     EXPECT_EQ(back.playerList.redrawInterval, 250);

@@ -46,8 +46,8 @@ protected:
     CAvclntApp& make(std::shared_ptr<AvclntLiveParts> parts = nullptr) {
         app.reset();
         events.reset();
-        app = std::make_unique<CAvclntApp>(dir.path(), dir.path().string(), clock,
-                                           std::move(parts));
+        app =
+            std::make_unique<CAvclntApp>(dir.path(), dir.path().string(), clock, std::move(parts));
         events = std::make_unique<Events>(*app);
         return *app;
     }
@@ -104,15 +104,18 @@ TEST_F(App, StartUpRunsItsStepsInTheProgramsOrder) {
         std::string ini;
         std::vector<std::string> steps;
     } cases[] = {
-        {"live, everything on", CAvclntApp::Run::Live,
+        {"live, everything on",
+         CAvclntApp::Run::Live,
          "[ProgramData]\r\nCommnadStart=/usr/bin/voice --quiet\r\nUseIP=1\r\n"
          "[DialogData]\r\nStartChat=1\r\nTopMost=1\r\n",
          {"start /usr/bin/voice --quiet in /usr/bin", "settings loaded", "capture start 1",
           "monitoring on", "showing", "chat window wanted", "top-most on", "window opened"}},
-        {"live, StartUp off", CAvclntApp::Run::Live,
+        {"live, StartUp off",
+         CAvclntApp::Run::Live,
          "[ProgramData]\r\nStartUp=0\r\nCommnadStart=\r\n",
          {"settings loaded", "showing", "top-most off", "window opened"}},
-        {"a replay starts and captures nothing", CAvclntApp::Run::Replay,
+        {"a replay starts and captures nothing",
+         CAvclntApp::Run::Replay,
          "[ProgramData]\r\nCommnadStart=/usr/bin/voice\r\n[DialogData]\r\nStartChat=1\r\n",
          {"settings loaded", "showing", "chat window wanted", "top-most off", "window opened"}},
     };
@@ -131,8 +134,7 @@ TEST_F(App, StartUpRunsItsStepsInTheProgramsOrder) {
 }
 
 TEST_F(App, ALiveRunWritesThePreviousStartBackAtExitAReplayNothing) {
-    const std::string ini =
-        "[ProgramData]\r\nStartUp=0\r\nPrevServer=Alpha\r\nPrevPort=7916\r\n";
+    const std::string ini = "[ProgramData]\r\nStartUp=0\r\nPrevServer=Alpha\r\nPrevPort=7916\r\n";
     writeBytes(dir / "Avclnt.ini", ini);
     CAvclntApp& replay = make(std::make_shared<test::RecordingAvclntParts>());
     replay.startUp(CAvclntApp::Run::Replay);
@@ -230,8 +232,8 @@ TEST_F(App, StartUpCommandFailuresAreSilent) {
         EXPECT_EQ(parts->record.steps, std::vector<std::string>{}) << command;
     }
     // Nor is a program that cannot be started reported.
-    writeBytes(dir / "Avclnt.ini", "[ProgramData]\r\nStartUp=0\r\nCommnadStart=" +
-                                       (dir / "missing").string() + "\r\n");
+    writeBytes(dir / "Avclnt.ini",
+               "[ProgramData]\r\nStartUp=0\r\nCommnadStart=" + (dir / "missing").string() + "\r\n");
     make().startUp(CAvclntApp::Run::Live);
     EXPECT_FALSE(std::filesystem::exists(dir / "MoniErrLog.txt"));
 }

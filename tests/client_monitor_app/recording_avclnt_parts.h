@@ -72,7 +72,6 @@ public:
     }
 
 private:
-
     class Capture final : public AvclntCapture {
     public:
         explicit Capture(AvclntSteps& steps) : steps_(steps) {}
