@@ -18,16 +18,23 @@ void AvclntConsole::openChatWindow(const std::filesystem::path& workingFolder, c
 }
 
 void AvclntConsole::listen(CAvclntApp& app) {
-    QObject::connect(&app, &CAvclntApp::windowOpened, &app,
-                     [this](ConnectionView& view) { windowOpened(view); });
-    QObject::connect(&app, &CAvclntApp::windowCaptionChanged, &app,
-                     [this](const ConnectionView& view) { windowCaptionChanged(view); });
-    QObject::connect(&app, &CAvclntApp::windowClosing, &app,
-                     [this](ConnectionView& view) { windowClosing(view); });
-    QObject::connect(&app, &CAvclntApp::soundWanted, &app,
-                     [this](std::string_view file) { playSound(file); });
-    QObject::connect(&app, &CAvclntApp::chatWindowLine, &app,
-                     [this](std::string_view line) { AddLine(line); });
+    // Direct: a view or text handed out is valid during the call only.
+    constexpr auto direct = Qt::DirectConnection;
+    QObject::connect(
+        &app, &CAvclntApp::windowOpened, &app, [this](ConnectionView& view) { windowOpened(view); },
+        direct);
+    QObject::connect(
+        &app, &CAvclntApp::windowCaptionChanged, &app,
+        [this](const ConnectionView& view) { windowCaptionChanged(view); }, direct);
+    QObject::connect(
+        &app, &CAvclntApp::windowClosing, &app,
+        [this](ConnectionView& view) { windowClosing(view); }, direct);
+    QObject::connect(
+        &app, &CAvclntApp::soundWanted, &app, [this](std::string_view file) { playSound(file); },
+        direct);
+    QObject::connect(
+        &app, &CAvclntApp::chatWindowLine, &app, [this](std::string_view line) { AddLine(line); },
+        direct);
     QObject::connect(&app, &CAvclntApp::chatLogChanged, &app, [this](bool on) { SetChatLog(on); });
 }
 

@@ -62,15 +62,22 @@ CMainFrame::CMainFrame(CAvclntApp& app, const Clock& clock, SoundPlayer& sounds,
     connect(&app_, &CAvclntApp::chatWindowWanted, this, &CMainFrame::ShowChatWindow);
     connect(&app_, &CAvclntApp::topMostChanged, this, &CMainFrame::SetTopMost);
     connect(&app_, &CAvclntApp::monitoringChanged, this, &CMainFrame::monitoringChanged);
-    connect(&app_, &CAvclntApp::windowOpened, this, &CMainFrame::windowOpened);
-    connect(&app_, &CAvclntApp::windowCaptionChanged, this, &CMainFrame::windowCaptionChanged);
-    connect(&app_, &CAvclntApp::windowClosing, this, &CMainFrame::windowClosing);
-    connect(&app_, &CAvclntApp::soundWanted, this,
-            [this](std::string_view file) { sounds_.play(file); });
-    connect(&app_, &CAvclntApp::chatWindowLine, this, [this](std::string_view line) {
-        if (chat_)
-            chat_->AddGameLine(line);
-    });
+    connect(&app_, &CAvclntApp::windowOpened, this, &CMainFrame::windowOpened,
+            Qt::DirectConnection);
+    connect(&app_, &CAvclntApp::windowCaptionChanged, this, &CMainFrame::windowCaptionChanged,
+            Qt::DirectConnection);
+    connect(&app_, &CAvclntApp::windowClosing, this, &CMainFrame::windowClosing,
+            Qt::DirectConnection);
+    connect(
+        &app_, &CAvclntApp::soundWanted, this, [this](std::string_view file) { sounds_.play(file); },
+        Qt::DirectConnection);
+    connect(
+        &app_, &CAvclntApp::chatWindowLine, this,
+        [this](std::string_view line) {
+            if (chat_)
+                chat_->AddGameLine(line);
+        },
+        Qt::DirectConnection);
     connect(&app_, &CAvclntApp::chatLogChanged, this, [this](bool on) {
         if (chat_)
             chat_->SetChatLog(on);
