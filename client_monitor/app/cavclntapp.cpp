@@ -42,10 +42,11 @@ void CAvclntApp::startUp(Run run) {
         errorLog_.write(kCannotReadSettings);
     ports_.setPort(settings().port);
     // 2.
-    loadPackList();
+    const std::string& packFile = settings().packFile;
+    packList_.Load(packFile.empty() ? fs::path{} : workingFolder_ / packFile);
     // 3.
-    if (live_)
-        runStartupCommand();
+    if (const auto start = startupProgram(settings().commnadStart, workingFolder_); start && live_)
+        parts_->startDetached(start->program, start->arguments, start->folder);
     // 4.
     emit settingsLoaded();
     // 5.
@@ -70,18 +71,6 @@ void CAvclntApp::shutDown() {
     // 2.
     if (live_)
         store_.save(avclnt::kOnExit);
-}
-
-void CAvclntApp::loadPackList() {
-    if (settings().packFile.empty())
-        packList_.Load(fs::path{});
-    else
-        packList_.Load(workingFolder_ / settings().packFile);
-}
-
-void CAvclntApp::runStartupCommand() {
-    if (const auto start = startupProgram(settings().commnadStart, workingFolder_))
-        parts_->startDetached(start->program, start->arguments, start->folder);
 }
 
 void CAvclntApp::applySheet(const avclnt::SheetValues& values) {

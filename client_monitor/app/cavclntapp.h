@@ -189,9 +189,6 @@ private:
     void viewOpened(ConnectionView& view) override { emit windowOpened(view); }
     void viewClosing(ConnectionView& view) override { emit windowClosing(view); }
 
-    void loadPackList();
-    void runStartupCommand();
-
     std::filesystem::path workingFolder_;
     std::string homeFolder_;
     const Clock& clock_;
