@@ -56,7 +56,8 @@ CMainFrame::CMainFrame(CAvclntApp& app, const Clock& clock, SoundPlayer& sounds,
     buildMenus();
     updateMonitorCommands();
 
-    // Direct connections: a view handed out is valid during the call.
+    // The signals that hand out a view or a text are connected directly: what they hand out
+    // is valid during the call only.
     connect(&app_, &CAvclntApp::settingsLoaded, this, &CMainFrame::takePlacement);
     connect(&app_, &CAvclntApp::showing, this, [this] { show(); });
     connect(&app_, &CAvclntApp::chatWindowWanted, this, &CMainFrame::ShowChatWindow);
