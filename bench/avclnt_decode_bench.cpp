@@ -129,7 +129,7 @@ BENCHMARK(BM_DecodeSegmentOfTenStates);
 // One captured datagram from the server with one state, through the router to the view.
 void BM_ClientDatagramPath(benchmark::State& state) {
     NoOwner host;
-    const av::avclnt::PlayerListSettings settings;
+    const av::avclnt::PlayerListSettings settings = av::avclnt::defaultPlayerListSettings();
     av::ConnectionViews views(settings, host);
     const av::ServerPortList ports(7915);
     const bool checksum = true;

@@ -42,7 +42,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Host host;
-    av::avclnt::PlayerListSettings settings;
+    av::avclnt::PlayerListSettings settings = av::avclnt::defaultPlayerListSettings();
     settings.sound = true;
     settings.soundFile = "login.wav";
     settings.lockon = "lock.wav";

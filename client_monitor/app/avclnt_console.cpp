@@ -17,6 +17,27 @@ void AvclntConsole::openChatWindow(const std::filesystem::path& workingFolder, c
     chatLog_ = log && logFolderReady;
 }
 
+void AvclntConsole::listen(CAvclntApp& app) {
+    // Direct: a view or text handed out is valid during the call only.
+    constexpr auto direct = Qt::DirectConnection;
+    QObject::connect(
+        &app, &CAvclntApp::windowOpened, &app, [this](ConnectionView& view) { windowOpened(view); },
+        direct);
+    QObject::connect(
+        &app, &CAvclntApp::windowCaptionChanged, &app,
+        [this](const ConnectionView& view) { windowCaptionChanged(view); }, direct);
+    QObject::connect(
+        &app, &CAvclntApp::windowClosing, &app,
+        [this](ConnectionView& view) { windowClosing(view); }, direct);
+    QObject::connect(
+        &app, &CAvclntApp::soundWanted, &app, [this](std::string_view file) { playSound(file); },
+        direct);
+    QObject::connect(
+        &app, &CAvclntApp::chatWindowLine, &app, [this](std::string_view line) { AddLine(line); },
+        direct);
+    QObject::connect(&app, &CAvclntApp::chatLogChanged, &app, [this](bool on) { SetChatLog(on); });
+}
+
 void AvclntConsole::printLine(std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), out_);
     std::fputc('\n', out_);
@@ -57,7 +78,7 @@ void AvclntConsole::printTables(CAvclntApp& app, std::int64_t now) {
         header += column.header;
     }
     for (const auto& view : app.views().views()) {
-        view->refresh(now);
+        app.refreshConnectionWindow(view->id(), now);
         printLine("TABLE\t" + consoleGameText(view->caption()));
         printLine(header);
         for (const PlayerRow& row : view->rows()) {

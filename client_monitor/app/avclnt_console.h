@@ -14,7 +14,7 @@
 // text (a tab or line end would break the line's form, an escape would drive the terminal)
 // are shown as blanks.
 
-#include "client_monitor/app/avclnt_events.h"
+#include "client_monitor/core/connection_view.h"
 #include "common/clock.h"
 
 #include <cstdint>
@@ -28,7 +28,7 @@ namespace av {
 
 class CAvclntApp;
 
-class AvclntConsole final : public AvclntEvents, public ChatWindow {
+class AvclntConsole final {
 public:
     // What the console does when a window comes or goes besides printing (its refresh timer).
     struct WindowHooks {
@@ -40,22 +40,23 @@ public:
 
     void setHooks(WindowHooks hooks) { hooks_ = std::move(hooks); }
 
+    // Prints what `app` reports from now on; the console must outlive the application.
+    void listen(CAvclntApp& app);
+
     // Chat lines are printed, and written to the chat log when `log` is on and the Log folder
     // is ready (so the console counts as an open chat window).
     void openChatWindow(const std::filesystem::path& workingFolder, const Clock& clock, bool log,
                         bool logFolderReady);
 
-    // AvclntEvents
-    void windowOpened(ConnectionView& view) override;
-    void windowCaptionChanged(const ConnectionView& view) override;
-    void windowClosing(ConnectionView& view) override;
-    void playSound(std::string_view file) override;
-    // Nothing to show: the console's lines need no menu, and it has no window to keep on top.
-    void monitoringChanged(bool) override {}
-    void topMostChanged(bool) override {}
-    // ChatWindow
-    void AddLine(std::string_view line) override;
-    void SetChatLog(bool on) override { chatLog_ = on && logFolderReady_; }
+    // What the application reports. Monitoring going on or off and TopMost show nothing: the
+    // console's lines need no menu, and it has no window to keep on top.
+    void windowOpened(ConnectionView& view);
+    void windowCaptionChanged(const ConnectionView& view);
+    void windowClosing(ConnectionView& view);
+    void playSound(std::string_view file);
+    // The chat window's line.
+    void AddLine(std::string_view line);
+    void SetChatLog(bool on) { chatLog_ = on && logFolderReady_; }
 
     // The end of a run: every open window refreshes once more at `now` and prints its table.
     void printTables(CAvclntApp& app, std::int64_t now);

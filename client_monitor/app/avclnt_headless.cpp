@@ -1,6 +1,5 @@
 #include "client_monitor/app/avclnt_headless.h"
 
-#include "capture/pcap/capture_code.h"
 #include "chat/core/log_folder.h"
 #include "client_monitor/app/avclnt_console.h"
 #include "client_monitor/app/avclnt_replay.h"
@@ -33,43 +32,37 @@ void printError(const std::string& text) {
 
 // The sort a new window starts with: the one kept in the list layout by the last window
 // closed (the windows keep it; the console only reads it).
-int savedSortState(const Profile& profile) {
+int savedSortState(const avclnt::SettingsSection& layouts) {
     CListExCore list;
     for (const auto& column : kPlayerColumns)
         list.InsertColumn(list.GetColumnCount(), column.header, ColumnAlign::Left, column.width);
-    list.RestoreState(profile, avclnt::dialog_data::kSection, avclnt::dialog_data::kListCtrl);
+    layouts.restoreListState(list, avclnt::dialog_data::kListCtrl);
     return list.GetSortState();
 }
 
-// Start-up as the program runs it, without the windows: settings, pack list, start-up
-// program (live only), monitoring (live only), chat window, start-up connection window.
+// The application with the console as its front end: it prints what the windows would show,
+// takes the saved sort when the settings are in force, and opens the console's chat window
+// when the start-up asks for one.
 class HeadlessRun {
 public:
     HeadlessRun(const Clock& clock, const ConsoleOptions& options)
-        : console_(stdout), app_(processWorkingFolder(), processHomeFolder(), clock, console_) {
+        : console_(stdout), app_(processWorkingFolder(), processHomeFolder(), clock) {
         app_.setFixedLocalAddresses(options.localAddresses);
+        console_.listen(app_);
+        QObject::connect(&app_, &CAvclntApp::settingsLoaded, &app_, [this] {
+            sortState_ = savedSortState(app_.settingsSection(avclnt::dialog_data::kSection));
+        });
+        QObject::connect(&app_, &CAvclntApp::chatWindowWanted, &app_, [this, &clock] {
+            const bool ready = EnsureLogFolder(app_.workingFolder());
+            if (!ready)
+                printError(std::string(kLogFolderErrorMessage));
+            console_.openChatWindow(app_.workingFolder(), clock, app_.settings().chatLog, ready);
+            app_.chatWindowOpened();
+        });
     }
 
     CAvclntApp& app() { return app_; }
     AvclntConsole& console() { return console_; }
-
-    void loadSettings() {
-        app_.loadSettings();
-        app_.loadPackList();
-        sortState_ = savedSortState(app_.profile());
-    }
-
-    void openWindows(const Clock& clock) {
-        const auto& s = app_.settings();
-        if (s.startChat) {
-            const bool ready = EnsureLogFolder(app_.workingFolder());
-            if (!ready)
-                printError(std::string(kLogFolderErrorMessage));
-            console_.openChatWindow(app_.workingFolder(), clock, s.chatLog, ready);
-            app_.setChatWindow(&console_);
-        }
-        app_.openStartupWindow();
-    }
 
     int sortState() const { return sortState_; }
 
@@ -94,12 +87,11 @@ int runReplay(const ConsoleOptions& options) {
                             },
                             [&](ConnectionView& view) { replay.windowClosing(view); }});
     ConsoleStopSignals stopSignals;
-    run.loadSettings();
-    run.app().loadLocalAddresses();
-    run.openWindows(clock);
+    run.app().startUp(CAvclntApp::Run::Replay);
 
     const ReplayFile::Outcome outcome = replay.run(options.exitAfterMs, error);
     run.console().printTables(run.app(), clock.nowSeconds());
+    run.app().shutDown();
     if (outcome == ReplayFile::Outcome::Damaged) {
         printError("capture file " + *options.replayFile + " breaks off: " + error);
         return kExitUnreadableCapture;
@@ -118,8 +110,7 @@ int runLive(const ConsoleOptions& options) {
                                     view.settings().redrawInterval, AvclntReplay::kMinRefreshMs)));
                                 const ViewId id = view.id();
                                 QObject::connect(timer.get(), &QTimer::timeout, [&run, &clock, id] {
-                                    if (ConnectionView* v = run.app().views().find(id))
-                                        v->refresh(clock.nowSeconds());
+                                    run.app().refreshConnectionWindow(id, clock.nowSeconds());
                                 });
                                 timer->start();
                                 timers[id] = std::move(timer);
@@ -140,20 +131,19 @@ int runLive(const ConsoleOptions& options) {
     if (options.exitAfterMs)
         quitAfter(*options.exitAfterMs, QCoreApplication::instance(), &QCoreApplication::quit);
 
-    run.loadSettings();
-    run.app().runStartupCommand();
-    if (run.app().settings().startUp) {
-        if (run.app().startMonitoring() != CaptureCode::Capturing)
+    // Said once monitoring has been tried (start-up step 5), before any window opens.
+    QObject::connect(&run.app(), &CAvclntApp::showing, &run.app(), [&run] {
+        if (!run.app().settings().startUp)
+            printError("monitoring is off (StartUp=0 in Avclnt.ini)");
+        else if (!run.app().monitoring())
             printError("not capturing; see " + std::string(kErrorLogFileName));
-    } else {
-        printError("monitoring is off (StartUp=0 in Avclnt.ini)");
-    }
-    run.openWindows(clock);
+    });
+    run.app().startUp(CAvclntApp::Run::Live);
 
     QCoreApplication::exec();
     run.app().stopMonitoring();
     run.console().printTables(run.app(), clock.nowSeconds());
-    run.app().saveOnExit();
+    run.app().shutDown();
     return kExitOk;
 }
 

@@ -3,7 +3,11 @@
 #include "capture/pcap/capture_start.h"
 #include "capture/pcap/cpacketcap.h"
 #include "capture/pcap/interface_table.h"
+#include "game_interface/linux/linux_game_windows.h"
 
+#include <QProcess>
+#include <QString>
+#include <QStringList>
 #include <QTimer>
 
 namespace av {
@@ -71,6 +75,17 @@ public:
         return std::make_unique<PcapCapture>(owner, log);
     }
     std::unique_ptr<OneShotTimer> timer() override { return std::make_unique<QtOneShotTimer>(); }
+    std::unique_ptr<GameWindows> gameWindows() override {
+        return std::make_unique<LinuxGameWindows>();
+    }
+    bool startDetached(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::filesystem::path& folder) override {
+        QStringList list;
+        for (const std::string& a : arguments)
+            list << QString::fromLocal8Bit(a);
+        return QProcess::startDetached(QString::fromLocal8Bit(program), list,
+                                       QString::fromStdString(folder.string()));
+    }
 };
 
 } // namespace

@@ -1,17 +1,22 @@
 #pragma once
-// What the client monitor's application object drives outside itself when it monitors: the
-// interface table it chooses the address from, the live capture, and the timer that spaces a
-// restart of the capture. The program uses the system's (systemAvclntLiveParts); tests hand in
-// recording doubles to follow what the application does, and in which order.
+// What the client monitor's application object drives outside itself: the interface table it
+// chooses the address from, the live capture, the timer that spaces a restart of the capture,
+// the game's windows (which also start the game) and the start of other programs. The
+// application makes each part once, through AvclntLiveParts; the program uses the system's
+// (systemAvclntLiveParts), tests hand in recording doubles to follow what the application
+// does, and in which order.
 
 #include "capture/pcap/capture_code.h"
 #include "capture/pcap/datagram_sink.h"
 #include "common/error_log.h"
+#include "game_interface/core/game_windows.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace av {
@@ -46,9 +51,17 @@ public:
     // `owner` receives the datagrams; it and the log outlive the capture.
     virtual std::unique_ptr<AvclntCapture> capture(DatagramSink& owner, const ErrorLog& log) = 0;
     virtual std::unique_ptr<OneShotTimer> timer() = 0;
+    // The window system that starts the game and closes its error dialogs; asked for when a
+    // game is first started.
+    virtual std::unique_ptr<GameWindows> gameWindows() = 0;
+    // Starts `program` with `arguments`, without a shell, detached (it outlives the monitor)
+    // in `folder`. False when it could not be started.
+    virtual bool startDetached(const std::string& program,
+                               const std::vector<std::string>& arguments,
+                               const std::filesystem::path& folder) = 0;
 };
 
-// libpcap on the host's interfaces, and Qt's timers.
+// libpcap on the host's interfaces, Qt's timers and processes, and the X11 display.
 std::shared_ptr<AvclntLiveParts> systemAvclntLiveParts();
 
 } // namespace av

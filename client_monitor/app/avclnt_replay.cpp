@@ -47,13 +47,13 @@ void AvclntReplay::runDueWork(std::int64_t micros) {
         if (next == timers_.end())
             return;
         const std::int64_t due = next->dueMicros;
-        ConnectionView* view = app_.views().find(next->view);
+        const ConnectionView* view = app_.views().find(next->view);
         if (!view) {
             timers_.erase(next);
             continue;
         }
         clock_.set(due);
-        view->refresh(clock_.nowSeconds());
+        app_.refreshConnectionWindow(next->view, clock_.nowSeconds());
         // Between two datagrams a refresh changes the list only when an aircraft expires, at
         // whole seconds: the refreshes due before the next such second (or the next datagram)
         // would repeat this one, so skip them. A long pause, or a damaged timestamp decades

@@ -1,28 +1,26 @@
 #pragma once
-// CAvclntApp: the client monitor without its windows. It owns the settings ("Avclnt.ini" in
-// the working folder), the pack list, the server port list, the connection windows with their
-// naming and routing, the local address list and the capture, runs the program's start-up
-// steps and applies the settings sheet's values in their fixed order. The windowed front end
-// and the console front end both drive this object and show what it reports through
-// AvclntEvents.
+// CAvclntApp: the client monitor without its windows. It owns the settings store
+// ("Avclnt.ini" in the working folder), the pack list, the server port list, the connection
+// windows with their naming and routing, the local address list, the capture and the game
+// starts; it runs the program's start-up and exit orders and applies the settings sheet's
+// values in their fixed order. It has no widget: it reports what the front end shows as
+// signals, so the window and the console front end are two listeners of the same object.
+// Signals are emitted on the interface thread and meant for direct connections: a view
+// handed out is valid during the call (and until its windowClosing).
 
 #include "capture/pcap/capture_code.h"
 #include "capture/pcap/datagram_sink.h"
-#include "client_monitor/app/avclnt_events.h"
 #include "client_monitor/app/avclnt_live_parts.h"
-#include "client_monitor/net/close_error_qt_timers.h"
-#include "client_monitor/core/avclnt_settings.h"
+#include "client_monitor/app/avclnt_monitoring.h"
+#include "client_monitor/app/game_starter.h"
 #include "client_monitor/core/avclnt_sheet_values.h"
 #include "client_monitor/core/connection_router.h"
 #include "client_monitor/core/connection_views.h"
-#include "client_monitor/core/game_command.h"
-#include "client_monitor/core/game_error_closer.h"
 #include "client_monitor/core/login_sound_gate.h"
 #include "client_monitor/core/server_port_list.h"
+#include "client_monitor/core/settings_store.h"
 #include "common/clock.h"
 #include "common/error_log.h"
-#include "common/profile.h"
-#include "game_interface/core/game_windows.h"
 #include "packlist/core/packlist.h"
 
 #include <QObject>
@@ -30,72 +28,73 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <optional>
-#include <random>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace av {
 
-class CAvclntApp : private ConnectionViewHost,
+class CAvclntApp : public QObject,
+                   private ConnectionViewHost,
                    private ConnectionViewsListener,
                    public DatagramSink {
+    Q_OBJECT
+
 public:
     // Every file the program writes or reads by a relative name lives in `workingFolder` (the
     // settings, the pack list, the error log, the Log folder). `homeFolder` places the game
     // folder's default. The clock gives "now" to everything. `parts` are the interface table,
-    // the capture and the timer; the system's when not given.
+    // the capture, the timer, the game's windows and the process starts; the system's when
+    // not given.
     CAvclntApp(std::filesystem::path workingFolder, std::string homeFolder, const Clock& clock,
-               AvclntEvents& events, std::shared_ptr<AvclntLiveParts> parts = nullptr);
+               std::shared_ptr<AvclntLiveParts> parts = nullptr, QObject* parent = nullptr);
     ~CAvclntApp() override;
 
     CAvclntApp(const CAvclntApp&) = delete;
     CAvclntApp& operator=(const CAvclntApp&) = delete;
 
-    // ---- start-up, in the program's order ----
-    // 1. All settings from "Avclnt.ini" (defaults for anything missing).
-    void loadSettings();
-    // 2. The pack list from PackFile (relative to the working folder); returns its entries.
-    std::size_t loadPackList();
-    // 3. The start-up program of CommnadStart, split into words like a shell would split it
-    // but without a shell, started detached in the folder of its program (the working folder
-    // when the program is named without one). False when nothing was started; not reported.
-    bool runStartupCommand();
-    // 9. The start-up connection window, Server0.
-    ViewId openStartupWindow();
+    // A live run captures and starts programs; a replay is handed its datagrams.
+    enum class Run { Live, Replay };
+    // The start-up, in the program's order (the window, made before, hooks in by signals):
+    //  1. all settings from "Avclnt.ini" (defaults for anything missing; a file that cannot
+    //     be read is said in the error log);
+    //  2. the pack list from PackFile (relative to the working folder);
+    //  3. live: the start-up program of CommnadStart, split into words like a shell would
+    //     split it but without a shell, started detached in its own folder (failures are
+    //     not reported);
+    //  4. settingsLoaded: the main window takes its placement and its tray;
+    //  5. live: monitoring when StartUp is on; a replay reads the local address list;
+    //  6. showing: the main window shows;
+    //  7. with StartChat on, chatWindowWanted: the front end opens its chat window;
+    //  8. topMostChanged(TopMost);
+    //  9. the start-up connection window, Server0.
+    // (10. the window's command-line start follows.)
+    void startUp(Run run = Run::Live);
+    // The exit, after the main window has gone (which wrote its placement, stopped monitoring
+    // and let its chat and connection windows go): 1. monitoring stops; 2. a live run writes
+    // the previous start back (PrevServer ... PrevPort). Failures are not reported.
+    void shutDown();
 
-    // At exit: the previous game start (PrevServer, PrevUser, PrevHost, PrevPath, PrevPort)
-    // goes back to "Avclnt.ini". Failures are not reported.
-    void saveOnExit();
-
-    // ---- monitoring ----
-    // Reads the local address list (up to 8, from the interface table, or the fixed list when
-    // one is set) and starts the capture on the interface address with index UseIP. A failure
-    // goes to the error log as one line and leaves monitoring off. A restart still waiting
-    // (applySheet) is dropped: this start takes its place.
-    CaptureCode startMonitoring();
-    // Stops the capture; windows, port map and names stay. A restart still waiting is dropped.
-    void stopMonitoring();
-    bool monitoring() const { return monitoring_; }
+    // ---- monitoring (see AvclntMonitoring) ----
+    CaptureCode startMonitoring() { return monitoring_.start(); }
+    void stopMonitoring() { monitoring_.stop(); }
+    bool monitoring() const { return monitoring_.on(); }
     // Whether the settings sheet stopped the capture and waits to start it again.
-    bool restartWaiting() const;
-    // Replaces the interface table as the source of the local address list (captures made on
-    // another host); an empty list gives the table back.
-    void setFixedLocalAddresses(std::vector<std::uint32_t> addresses);
-    // The local address list from the fixed list or the interface table, without capturing
-    // (a replay). False when the table cannot be read.
-    bool loadLocalAddresses();
-
+    bool restartWaiting() const { return monitoring_.restartWaiting(); }
+    void setFixedLocalAddresses(std::vector<std::uint32_t> addresses) {
+        monitoring_.setFixedLocalAddresses(std::move(addresses));
+    }
+    bool loadLocalAddresses() { return monitoring_.loadLocalAddresses(); }
     // One captured datagram (live capture or replay), handled at the clock's time.
     void onDatagram(ByteView datagram, std::int64_t timestampMicros) override;
 
     // ---- settings sheet ----
-    // The sheet's values, filled from the settings in force.
-    avclnt::SheetValues sheetValues() const;
-    // The addresses of the interface table as it stands now, in its order: the choices for
-    // UseIP. Empty when the table cannot be read.
-    std::vector<std::uint32_t> interfaceAddresses() const;
+    avclnt::SheetValues sheetValues() const { return avclnt::sheetValuesFrom(settings()); }
+    // The choices for UseIP: the interface table as it stands now.
+    std::vector<std::uint32_t> interfaceAddresses() const {
+        return monitoring_.interfaceAddresses();
+    }
     // The sheet accepted. The values are taken and put in force in this order:
     //  1. Checksum and Port (both at once), StartChat, ChatLog, StartUp, CloseError (read at
     //     the next tick of the error-dialog duty), TrayMinimize and CommnadStart (the next
@@ -107,109 +106,105 @@ public:
     //  5. when UseIP changed: while monitoring, the capture stops and starts again on the new
     //     address kRestartDelayMs later, by a timer (nothing waits meanwhile);
     //  6. an open chat window takes the new ChatLog;
-    //  7. "Avclnt.ini" is written: the sheet's keys of [ProgramData] and [DialogData] and the
-    //     list group (avclnt::saveSheetSettings); a failed write goes to the error log.
+    //  7. "Avclnt.ini" is written: the sheet's keys (avclnt::kOnSheet); a failed write goes
+    //     to the error log.
     void applySheet(const avclnt::SheetValues& values);
     static constexpr int kRestartDelayMs = 1000;
 
-    // ---- chat window ----
-    // Chat lines go to this window while it is set; with none they are dropped.
-    void setChatWindow(ChatWindow* window) { chatWindow_ = window; }
-    bool hasChatWindow() const { return chatWindow_ != nullptr; }
+    // ---- windows ----
+    // A connection window for a new connection (the start-up window is Server0).
+    ViewId openConnectionWindow() { return views_.newConnectionWindow(); }
+    // The user closed a connection window.
+    void closeConnectionWindow(ViewId id) { views_.close(id); }
+    // A connection window's refresh at `now`; false when it is gone.
+    bool refreshConnectionWindow(ViewId id, std::int64_t now);
+    // The main window is going: its placement is written with CloseErrorInterval.
+    void mainWindowClosed(const avclnt::WindowPlacement& placement);
+    // Chat lines go to the front end (chatWindowLine) from chatWindowOpened until chatWindowClosed,
+    // which writes the chat window's placement; with no chat window they are dropped.
+    void chatWindowOpened() { chatWindowOpen_ = true; }
+    void chatWindowClosed(const avclnt::WindowPlacement& placement);
+    bool hasChatWindow() const { return chatWindowOpen_; }
+    // The section of "Avclnt.ini" that an owner of keys of its own keeps them in (the list
+    // views' column layout, the favourite servers).
+    avclnt::SettingsSection settingsSection(std::string_view name) { return store_.section(name); }
 
-    // ---- game starts (server selection) ----
-    // The window system that starts the game and closes its error dialogs. Without one given
-    // here the platform's own is made when a game is first started.
-    void useGameWindows(GameWindows& windows);
+    // ---- game starts (server selection, quick connect, command line) ----
+    bool connectTo(const avclnt::ServerEntry& selection) { return games_.connectTo(selection); }
+    bool quickConnect() { return games_.quickConnect(); }
+    bool quickConnectWithArguments(std::span<const std::string> arguments) {
+        return games_.quickConnectWithArguments(arguments);
+    }
+    void gameStarted(PendingLaunch launch, std::uint16_t port) {
+        games_.gameStarted(std::move(launch), port);
+    }
+    const GameStarter& games() const { return games_; }
+    // A timer of the error-dialog duty is due (the duty's own timers call this).
+    void closeErrorTimerDue(int timerId) { games_.closeErrorTimerDue(timerId); }
 
-    // "接続" of the server selection: the five values become the previous start (a
-    // "%RANDOM" in the user name replaced by a number for this start only), then quick
-    // connect. The result is quickConnect's.
-    bool connectTo(const avclnt::ServerEntry& selection);
-    // "クイック接続(&Q)": starts the game client with the previous start's values. The server
-    // address is resolved off the interface thread and the game is started when the answer
-    // comes (see finishStart). False when nothing was begun: a value is missing (silently) or
-    // the command line is refused (one error-log line).
-    bool quickConnect();
-    // Start-up with a command line: PrevPath := BaseDir + BaseExe + " " + the arguments, then
-    // quick connect.
-    bool quickConnectWithArguments(std::span<const std::string> arguments);
-    // Starts whose address lookup has not answered yet.
-    int startsPending() const { return startsPending_; }
-
-    // The folder of the last game start, searched for start positions before BaseDir.
-    void setLastGameFolder(std::filesystem::path folder) { lastGameFolder_ = std::move(folder); }
-    const std::filesystem::path& lastGameFolder() const { return lastGameFolder_; }
-    // A started game client: its port joins the server port list, its server name names the
-    // next new connection window, and the search for its window begins; the close-error timer
-    // id its window will have goes into the pending launch.
-    void gameStarted(PendingLaunch launch, std::uint16_t port);
-
-    // The error-dialog duty of the started game clients and its timers.
-    avclnt::GameErrorCloser& errorCloser();
-    const CloseErrorQtTimers& closeErrorTimers() const { return closeTimers_; }
-
-    avclnt::Settings& settings() { return settings_; }
-    const avclnt::Settings& settings() const { return settings_; }
-    Profile& profile() { return profile_; }
-    CPacklist& packList() { return packList_; }
-    ServerPortList& serverPorts() { return ports_; }
-    ConnectionViews& views() { return views_; }
-    ConnectionRouter& router() { return router_; }
+    const avclnt::Settings& settings() const { return store_.values(); }
+    const CPacklist& packList() const { return packList_; }
+    const ServerPortList& serverPorts() const { return ports_; }
+    const ConnectionViews& views() const { return views_; }
+    const ConnectionRouter& router() const { return router_; }
     const ErrorLog& errorLog() const { return errorLog_; }
     const Clock& clock() const { return clock_; }
     const std::filesystem::path& workingFolder() const { return workingFolder_; }
     const std::string& homeFolder() const { return homeFolder_; }
 
+signals:
+    // Start-up step 4: the settings are in force.
+    void settingsLoaded();
+    // Start-up step 6: the main window shows.
+    void showing();
+    // Start-up step 7 (StartChat on): the front end opens its chat window.
+    void chatWindowWanted();
+    // The settings sheet's TopMost (and start-up step 8), for the main window at once.
+    void topMostChanged(bool on);
+    // Monitoring started or stopped (by a command, or by the settings sheet's restart).
+    void monitoringChanged(bool on);
+    // A connection window was made; it is named (and its caption set) right after.
+    void windowOpened(av::ConnectionView& view);
+    // Its caption changed: named, renamed, or a refresh gave a new text.
+    void windowCaptionChanged(const av::ConnectionView& view);
+    // It is about to go (FIN or RST of its connection, or closed by the user).
+    void windowClosing(av::ConnectionView& view);
+    // Play a sound file without waiting.
+    void soundWanted(std::string_view file);
+    // A line for the open chat window (game text).
+    void chatWindowLine(std::string_view line);
+    // The open chat window's lines go to the chat log from now on, or no longer.
+    void chatLogChanged(bool on);
+
 private:
     // ConnectionViewHost
     bool lookupPack(std::string_view identity, ItemName& pack) override;
-    void playSound(std::string_view file) override;
+    void playSound(std::string_view file) override { emit soundWanted(file); }
     LoginSoundGate& loginSoundGate() override { return loginSound_; }
     void chatLine(const ConnectionView& view, std::string_view serverName,
                   std::string_view text) override;
     std::array<std::filesystem::path, 2> startPositionFolders() const override;
-    void captionChanged(const ConnectionView& view) override;
+    void captionChanged(const ConnectionView& view) override { emit windowCaptionChanged(view); }
     // ConnectionViewsListener
-    void viewOpened(ConnectionView& view) override;
-    void viewClosing(ConnectionView& view) override;
-
-    GameWindows& gameWindows();
-    // The start once the server address is known (empty when it did not resolve): the port
-    // joins the server port list, the game folder is noted, and the game is started detached
-    // in it; a start that fails is not reported.
-    void finishStart(const avclnt::GameCommand& command, const std::string& serverName,
-                     const std::string& address);
-    void addServerPort(std::uint16_t port);
+    void viewOpened(ConnectionView& view) override { emit windowOpened(view); }
+    void viewClosing(ConnectionView& view) override { emit windowClosing(view); }
 
     std::filesystem::path workingFolder_;
     std::string homeFolder_;
     const Clock& clock_;
-    AvclntEvents& events_;
     ErrorLog errorLog_;
-    Profile profile_;
-    avclnt::Settings settings_;
+    avclnt::SettingsStore store_;
     CPacklist packList_;
     ServerPortList ports_;
     LoginSoundGate loginSound_;
     ConnectionViews views_;
     ConnectionRouter router_;
     std::shared_ptr<AvclntLiveParts> parts_;
-    std::unique_ptr<AvclntCapture> capture_; // made at the first start
-    std::unique_ptr<OneShotTimer> restartTimer_;
-    std::vector<std::uint32_t> fixedLocal_;
-    bool monitoring_ = false;
-    ChatWindow* chatWindow_ = nullptr;
-    std::filesystem::path lastGameFolder_;
+    AvclntMonitoring monitoring_;
+    bool chatWindowOpen_ = false;
+    bool live_ = false;    // started as a live run
     std::string chatLine_; // reused for every chat line
-    std::unique_ptr<GameWindows> ownGameWindows_;
-    GameWindows* gameWindows_ = nullptr;
-    CloseErrorQtTimers closeTimers_;
-    std::unique_ptr<avclnt::GameErrorCloser> errorCloser_;
-    std::mt19937 random_;
-    int startsPending_ = 0;
-    // Last, so it goes first: no lookup answer reaches a member already gone.
-    QObject lookupContext_;
+    GameStarter games_;
 };
 
 } // namespace av

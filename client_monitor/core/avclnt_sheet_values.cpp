@@ -6,6 +6,11 @@
 
 namespace av::avclnt {
 
+const Settings& settingDefaults() {
+    static const Settings defaults = defaultSettings({});
+    return defaults;
+}
+
 SheetValues sheetValuesFrom(const Settings& s) {
     SheetValues v;
     v.useIP = s.useIP;
@@ -23,6 +28,23 @@ SheetValues sheetValuesFrom(const Settings& s) {
     v.baseExe = s.baseExe;
     v.packFile = s.packFile;
     return v;
+}
+
+void takeStartValues(Settings& s, const SheetValues& v) {
+    s.checksum = v.checksum;
+    s.port = v.port;
+    s.startChat = v.startChat;
+    s.chatLog = v.chatLog;
+    s.startUp = v.startUp;
+    s.closeError = v.closeError;
+    s.trayMinimize = v.trayMinimize;
+    s.commnadStart = v.commnadStart;
+}
+
+void takeFolderValues(Settings& s, const SheetValues& v) {
+    s.baseDir = v.baseDir;
+    s.baseExe = v.baseExe;
+    s.packFile = v.packFile;
 }
 
 std::string joinGamePath(std::string_view baseDir, std::string_view baseExe) {

@@ -13,27 +13,31 @@
 
 namespace av::avclnt {
 
+// The settings' defaults as the table gives them, the game folder below no home folder.
+const Settings& settingDefaults();
+
+// A default-made sheet holds the settings' defaults, with an empty game folder.
 struct SheetValues {
     // "モニター設定"
-    int useIP = program_data::kUseIP.def; // index into the interface table
-    std::uint16_t port = static_cast<std::uint16_t>(program_data::kPort.def);
-    bool checksum = program_data::kChecksum.def != 0;
+    int useIP = settingDefaults().useIP; // index into the interface table
+    std::uint16_t port = settingDefaults().port;
+    bool checksum = settingDefaults().checksum;
     // "起動設定"
-    bool startUp = program_data::kStartUp.def != 0;
-    bool startChat = dialog_data::kStartChat.def != 0;
-    bool chatLog = dialog_data::kChatLog.def != 0;
-    bool trayMinimize = dialog_data::kTrayMinimize.def != 0;
-    bool closeError = program_data::kCloseError.def != 0;
-    std::string commnadStart{program_data::kCommnadStart.def};
+    bool startUp = settingDefaults().startUp;
+    bool startChat = settingDefaults().startChat;
+    bool chatLog = settingDefaults().chatLog;
+    bool trayMinimize = settingDefaults().trayMinimize;
+    bool closeError = settingDefaults().closeError;
+    std::string commnadStart = settingDefaults().commnadStart;
     // "表示設定" edits DisplaySelf, SortIcon and ShowMaxGravity of the list group, "フォルダパス"
     // its Sound and SoundFile; the rest of the group is carried unchanged.
-    PlayerListSettings playerList;
-    bool topMost = dialog_data::kTopMost.def != 0;
+    PlayerListSettings playerList = settingDefaults().playerList;
+    bool topMost = settingDefaults().topMost;
     // "フォルダパス"
     std::string baseDir;
-    std::string baseExe{program_data::kBaseExe.def};
+    std::string baseExe = settingDefaults().baseExe;
     // "機体パックリスト"
-    std::string packFile{program_data::kPackFile.def};
+    std::string packFile = settingDefaults().packFile;
 
     bool operator==(const SheetValues&) const = default;
 };
@@ -49,6 +53,12 @@ inline constexpr std::size_t kInterfaceChoiceCount = 8;
 inline constexpr char kPathSeparator = '/';
 
 SheetValues sheetValuesFrom(const Settings& settings);
+
+// The sheet's values taken into the settings, as the steps of CAvclntApp::applySheet take
+// them: step 1 (Checksum, Port, StartChat, ChatLog, StartUp, CloseError, TrayMinimize,
+// CommnadStart) and step 4 (BaseDir, BaseExe, PackFile).
+void takeStartValues(Settings& settings, const SheetValues& values);
+void takeFolderValues(Settings& settings, const SheetValues& values);
 
 // The game executable as its field shows it: BaseDir followed by BaseExe.
 std::string joinGamePath(std::string_view baseDir, std::string_view baseExe);

@@ -106,4 +106,19 @@ std::string joinCommandWords(std::span<const std::string> words) {
     return line;
 }
 
+std::optional<ProgramStart> startupProgram(std::string_view commandLine,
+                                           const std::filesystem::path& workingFolder) {
+    const auto words = splitCommandWords(commandLine);
+    if (!words || words->empty())
+        return std::nullopt;
+    const std::filesystem::path program((*words)[0]);
+    // Started in its own folder, as a program started from its icon would be.
+    ProgramStart start;
+    start.program = (*words)[0];
+    start.arguments.assign(words->begin() + 1, words->end());
+    start.folder =
+        program.has_parent_path() ? workingFolder / program.parent_path() : workingFolder;
+    return start;
+}
+
 } // namespace av

@@ -8,6 +8,7 @@
 // quotes a backslash makes the next character literal. Quotes join with the text around them
 // ('a'"b"c is one word abc); "" is an empty word.
 
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,5 +27,21 @@ std::string quoteCommandWord(std::string_view word);
 
 // The words quoted as needed and joined by single blanks, so that the split gives them back.
 std::string joinCommandWords(std::span<const std::string> words);
+
+// A program to start: the program, its arguments, the folder it starts in.
+struct ProgramStart {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::filesystem::path folder;
+
+    bool operator==(const ProgramStart&) const = default;
+};
+
+// The start-up program of a user's command line: its first word names the program, the rest
+// are its arguments, and it starts in the program's own folder (relative names count from
+// `workingFolder`; a program named without a folder starts in `workingFolder`). nullopt for a
+// line without words or one that does not split.
+std::optional<ProgramStart> startupProgram(std::string_view commandLine,
+                                           const std::filesystem::path& workingFolder);
 
 } // namespace av

@@ -37,34 +37,34 @@ AddServerResult addServer(std::vector<ServerEntry>& entries, const ServerEntry& 
     return AddServerResult::Added;
 }
 
-std::vector<ServerEntry> loadServerList(const Profile& p) {
+std::vector<ServerEntry> loadServerList(const SettingsSection& p) {
     using namespace server;
     std::vector<ServerEntry> entries;
     for (std::size_t row = 0; row < kCapacity; ++row) {
         ServerEntry e;
-        e.name = p.getString(kSection, rowKey(kName, row), "");
+        e.name = p.getString(rowKey(kName, row), "");
         if (e.name.empty())
             break;
-        e.user = p.getString(kSection, rowKey(kUser, row), "");
-        e.address = p.getString(kSection, rowKey(kAddr, row), "");
-        e.path = p.getString(kSection, rowKey(kPath, row), "");
-        e.port = p.getInt(kSection, rowKey(kPort, row), 0);
+        e.user = p.getString(rowKey(kUser, row), "");
+        e.address = p.getString(rowKey(kAddr, row), "");
+        e.path = p.getString(rowKey(kPath, row), "");
+        e.port = p.getInt(rowKey(kPort, row), 0);
         entries.push_back(std::move(e));
     }
     return entries;
 }
 
-bool saveServerList(Profile& profile, std::span<const ServerEntry> entries) {
+bool saveServerList(const SettingsSection& servers, std::span<const ServerEntry> entries) {
     using namespace server;
     static const ServerEntry kCleared;
     bool ok = true;
     for (std::size_t row = 0; row < kCapacity; ++row) {
         const ServerEntry& e = row < entries.size() ? entries[row] : kCleared;
-        ok = profile.writeString(kSection, rowKey(kName, row), e.name) && ok;
-        ok = profile.writeString(kSection, rowKey(kUser, row), e.user) && ok;
-        ok = profile.writeString(kSection, rowKey(kAddr, row), e.address) && ok;
-        ok = profile.writeString(kSection, rowKey(kPath, row), e.path) && ok;
-        ok = profile.writeInt(kSection, rowKey(kPort, row), e.port) && ok;
+        ok = servers.writeString(rowKey(kName, row), e.name) && ok;
+        ok = servers.writeString(rowKey(kUser, row), e.user) && ok;
+        ok = servers.writeString(rowKey(kAddr, row), e.address) && ok;
+        ok = servers.writeString(rowKey(kPath, row), e.path) && ok;
+        ok = servers.writeInt(rowKey(kPort, row), e.port) && ok;
     }
     return ok;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The favourite servers of the server selection dialog, kept in section [Server] of
-// "Avclnt.ini" as Name0..Name8, User0.., Addr0.., Path0.. (texts) and Port0.. (integers).
+// "Avclnt.ini" (server::kSection) as Name0..Name8, User0.., Addr0.., Path0.. (texts) and Port0..
+// (integers).
 
-#include "common/profile.h"
+#include "client_monitor/core/settings_store.h"
 
 #include <span>
 #include <string>
@@ -35,10 +36,10 @@ AddServerResult addServer(std::vector<ServerEntry>& entries, const ServerEntry& 
                           std::size_t* row = nullptr);
 
 // Reads rows 0 to 8 in order and stops at the first one with an empty name.
-std::vector<ServerEntry> loadServerList(const Profile& profile);
+std::vector<ServerEntry> loadServerList(const SettingsSection& servers);
 
 // Writes the entries as rows 0, 1, ... (at most 9), then empty texts and port 0 for every
 // remaining row up to 8, so that rows of a longer earlier list do not come back.
-bool saveServerList(Profile& profile, std::span<const ServerEntry> entries);
+bool saveServerList(const SettingsSection& servers, std::span<const ServerEntry> entries);
 
 } // namespace av::avclnt

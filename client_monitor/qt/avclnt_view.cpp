@@ -5,7 +5,6 @@
 #include "client_monitor/qt/avclnt_commands.h"
 #include "common/clock.h"
 #include "common/game_text.h"
-#include "common/profile.h"
 #include "listctrl/qt/font_scaled_width.h"
 
 #include <QItemSelectionModel>
@@ -49,9 +48,10 @@ bool* settingOf(avclnt::PlayerListSettings& s, int command) {
 
 } // namespace
 
-CAvclntView::CAvclntView(ConnectionViews& views, ViewId id, Profile& profile, const Clock& clock,
+CAvclntView::CAvclntView(ConnectionView& view, avclnt::SettingsSection layouts, const Clock& clock,
                          QWidget* parent)
-    : CListViewEx(parent), views_(views), id_(id), profile_(profile), clock_(clock) {
+    : CListViewEx(parent), view_(&view), id_(view.id()), layouts_(std::move(layouts)),
+      clock_(clock) {
     connect(&timer_, &QTimer::timeout, this, &CAvclntView::Refresh);
     connect(this, &CListCtrlEx::columnClicked, this, &CAvclntView::onColumnClicked);
 }
@@ -59,11 +59,7 @@ CAvclntView::CAvclntView(ConnectionViews& views, ViewId id, Profile& profile, co
 CAvclntView::~CAvclntView() {
     timer_.stop();
     // The last view to go decides the layout the next one starts with.
-    SaveState(profile_, avclnt::dialog_data::kSection, avclnt::dialog_data::kListCtrl);
-}
-
-ConnectionView* CAvclntView::View() const {
-    return views_.find(id_);
+    layouts_.saveListState(*this, avclnt::dialog_data::kListCtrl);
 }
 
 void CAvclntView::OnInitialUpdate() {
@@ -84,7 +80,7 @@ void CAvclntView::OnInitialUpdate() {
     }
     SetSortIcon(view->settings().sortIcon);
     SetSortColumnTint(true);
-    RestoreState(profile_, avclnt::dialog_data::kSection, avclnt::dialog_data::kListCtrl);
+    layouts_.restoreListState(*this, avclnt::dialog_data::kListCtrl);
     view->applySavedSortState(GetSortState());
     // Without a saved sort the rows go by the first column ascending; the header says so too,
     // so that its arrow and the first click agree with the rows.
@@ -104,6 +100,7 @@ void CAvclntView::Refresh() {
 
 void CAvclntView::Detach() {
     timer_.stop();
+    view_ = nullptr;
 }
 
 void CAvclntView::onColumnClicked(int column) {

@@ -13,7 +13,8 @@
 //   - the view menu's four switches change this view's copy of the settings only.
 // The column layout goes back to [DialogData] ListCtrl when the view is destroyed.
 
-#include "client_monitor/core/connection_views.h"
+#include "client_monitor/core/connection_view.h"
+#include "client_monitor/core/settings_store.h"
 #include "listctrl/qt/list_view_ex.h"
 
 #include <QColor>
@@ -24,7 +25,6 @@
 namespace av {
 
 class Clock;
-class Profile;
 
 class CAvclntView : public CListViewEx {
     Q_OBJECT
@@ -35,18 +35,19 @@ public:
     // The own aircraft's row.
     static QColor OwnRowColour() { return QColor(0, 0, 255); }
 
-    // `views`, `profile` and `clock` must outlive the view.
-    CAvclntView(ConnectionViews& views, ViewId id, Profile& profile, const Clock& clock,
+    // Shows `view` until Detach(); `layouts` is the section of the settings file that keeps
+    // the column layout. The view (until detached), the store and the clock must outlive it.
+    CAvclntView(ConnectionView& view, avclnt::SettingsSection layouts, const Clock& clock,
                 QWidget* parent = nullptr);
     ~CAvclntView() override;
 
     ViewId Id() const { return id_; }
     // The connection's view, or nullptr once its window has been closed.
-    ConnectionView* View() const;
+    ConnectionView* View() const { return view_; }
 
     // Timer 1: the list refresh.
     void Refresh();
-    // The connection window is going: no more refreshes.
+    // The connection window is going: no more refreshes, and its view is let go.
     void Detach();
     bool RefreshRunning() const { return timer_.isActive(); }
     int RefreshInterval() const { return timer_.interval(); }
@@ -65,9 +66,9 @@ private:
     std::uint32_t selectedSlots() const;
     void showRows(const ConnectionView& view);
 
-    ConnectionViews& views_;
+    ConnectionView* view_;
     ViewId id_;
-    Profile& profile_;
+    avclnt::SettingsSection layouts_;
     const Clock& clock_;
     QTimer timer_;
 };

@@ -6,7 +6,6 @@
 #include "client_monitor/qt/game_start_commands.h"
 #include "client_monitor/qt/main_frame.h"
 #include "client_monitor/qt/wave_sound_player.h"
-#include "client_monitor/qt/window_event_relay.h"
 #include "common/clock.h"
 #include "console/qt/console_stop_signals.h"
 #include "console/qt/quit_after.h"
@@ -28,28 +27,23 @@ int runAvclntWindow(int& argc, char** argv, const ConsoleOptions& options) {
     qapp.setQuitOnLastWindowClosed(false);
 
     SystemClock clock;
-    WindowEventRelay relay;
-    CAvclntApp app(processWorkingFolder(), processHomeFolder(), clock, relay);
+    CAvclntApp app(processWorkingFolder(), processHomeFolder(), clock);
     app.setFixedLocalAddresses(options.localAddresses);
     WaveSoundPlayer sounds(app.workingFolder(), clock);
-
-    app.loadSettings();      // 1
-    app.loadPackList();      // 2
-    app.runStartupCommand(); // 3
     {
-        CMainFrame frame(app, clock, sounds, relay); // 4 and 5
-        new GameStartCommands(frame, app);           // owned by the frame
+        CMainFrame frame(app, clock, sounds);
+        new GameStartCommands(frame, app); // owned by the frame
         QObject::connect(&frame, &CMainFrame::closed, &qapp, &QCoreApplication::quit);
         ConsoleStopSignals stopSignals;
         QObject::connect(&stopSignals, &ConsoleStopSignals::stopRequested, &frame,
                          &CMainFrame::Exit);
         if (options.exitAfterMs)
             quitAfter(*options.exitAfterMs, &frame, [&frame] { frame.Exit(); });
-        frame.FinishStartUp();                            // 6 to 9
+        app.startUp();                                    // 1 to 9
         frame.RequestCommandLineStart(options.arguments); // 10
         QApplication::exec();
     }
-    app.saveOnExit();
+    app.shutDown();
     return kExitOk;
 }
 

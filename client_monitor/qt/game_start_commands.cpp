@@ -29,8 +29,9 @@ GameStartCommands::GameStartCommands(CMainFrame& frame, CAvclntApp& app)
 
 void GameStartCommands::OnConnect() {
     const avclnt::Settings& s = app_.settings();
-    avclnt::CConnectDlg dialog(app_.profile(), QString::fromLocal8Bit(s.baseDir),
-                               QString::fromLocal8Bit(s.baseExe), &frame_);
+    avclnt::CConnectDlg dialog(app_.settingsSection(avclnt::server::kSection),
+                               QString::fromLocal8Bit(s.baseDir), QString::fromLocal8Bit(s.baseExe),
+                               &frame_);
     if (dialog.exec() != QDialog::Accepted)
         return;
     app_.connectTo(dialog.Selection());

@@ -11,7 +11,6 @@
 #include "client_monitor/qt/child_frame.h"
 #include "client_monitor/qt/config_sheet.h"
 #include "client_monitor/qt/sound_player.h"
-#include "client_monitor/qt/window_event_relay.h"
 #include "common/game_text.h"
 #include "desktop/qt/ui_text.h"
 
@@ -39,8 +38,9 @@ constexpr int kViewCommands[] = {avclnt_ui::kCmdDisplaySelf, avclnt_ui::kCmdSort
 } // namespace
 
 CMainFrame::CMainFrame(CAvclntApp& app, const Clock& clock, SoundPlayer& sounds,
-                       WindowEventRelay& relay, FrameDesktop desktop, QWidget* parent)
-    : QMainWindow(parent), app_(app), clock_(clock), sounds_(sounds), relay_(relay) {
+                       FrameDesktop desktop, QWidget* parent)
+    : QMainWindow(parent), app_(app), clock_(clock), sounds_(sounds),
+      trayAvailable_(desktop.trayAvailable) {
     setWindowTitle(text(avclnt_ui::kProgramName));
     setWindowIcon(AvclntIcon());
 
@@ -51,37 +51,66 @@ CMainFrame::CMainFrame(CAvclntApp& app, const Clock& clock, SoundPlayer& sounds,
         updateWindowMenu();
     });
     buildMenus();
+    updateMonitorCommands();
 
+    // The signals that hand out a view or a text are connected directly: what they hand out
+    // is valid during the call only.
+    connect(&app_, &CAvclntApp::settingsLoaded, this, &CMainFrame::takePlacement);
+    connect(&app_, &CAvclntApp::showing, this, [this] { show(); });
+    connect(&app_, &CAvclntApp::chatWindowWanted, this, &CMainFrame::ShowChatWindow);
+    connect(&app_, &CAvclntApp::topMostChanged, this, &CMainFrame::SetTopMost);
+    connect(&app_, &CAvclntApp::monitoringChanged, this, &CMainFrame::monitoringChanged);
+    connect(&app_, &CAvclntApp::windowOpened, this, &CMainFrame::windowOpened,
+            Qt::DirectConnection);
+    connect(&app_, &CAvclntApp::windowCaptionChanged, this, &CMainFrame::windowCaptionChanged,
+            Qt::DirectConnection);
+    connect(&app_, &CAvclntApp::windowClosing, this, &CMainFrame::windowClosing,
+            Qt::DirectConnection);
+    connect(
+        &app_, &CAvclntApp::soundWanted, this, [this](std::string_view file) { sounds_.play(file); },
+        Qt::DirectConnection);
+    connect(
+        &app_, &CAvclntApp::chatWindowLine, this,
+        [this](std::string_view line) {
+            if (chat_)
+                chat_->AddGameLine(line);
+        },
+        Qt::DirectConnection);
+    connect(&app_, &CAvclntApp::chatLogChanged, this, [this](bool on) {
+        if (chat_)
+            chat_->SetChatLog(on);
+    });
+}
+
+void CMainFrame::takePlacement() {
     const avclnt::WindowPlacement& place = app_.settings().mainWindow;
     move(place.left, place.top);
     resize(place.width, place.height);
-
-    relay_.setTarget(this);
-
     // The tray is decided once, at the start.
-    if (app_.settings().trayMinimize && desktop.trayAvailable) {
+    if (app_.settings().trayMinimize && trayAvailable_ && !tray_) {
         tray_ = new QSystemTrayIcon(AvclntIcon(), this);
         tray_->setToolTip(windowTitle());
         connect(tray_, &QSystemTrayIcon::activated, this, &CMainFrame::onTrayActivated);
         tray_->show();
     }
-    if (app_.settings().startUp)
-        StartMonitoring();
-    updateMonitorCommands();
 }
 
 CMainFrame::~CMainFrame() {
     closing_ = true;
-    relay_.setTarget(nullptr);
+    // Nothing the application says from now on reaches the frame.
+    disconnect(&app_, nullptr, this, nullptr);
     if (tray_)
         tray_->hide();
-    app_.settings().mainWindow = {pos().x(), pos().y(), width(), height()};
-    avclnt::saveMainWindowSettings(app_.profile(), app_.settings());
+    app_.mainWindowClosed({pos().x(), pos().y(), width(), height()});
     app_.stopMonitoring();
     destroyChatWindow();
     // The connection windows go now, while the frame is whole; each view writes the list
     // layout as it goes.
     disconnect(mdi_, nullptr, this, nullptr);
+    for (const auto& [id, child] : children_) {
+        if (child)
+            child->View().Detach();
+    }
     children_.clear();
     delete mdi_;
     mdi_ = nullptr;
@@ -151,14 +180,6 @@ QAction* CMainFrame::Command(int command) const {
 
 // ---- start-up ----
 
-void CMainFrame::FinishStartUp() {
-    show();
-    if (app_.settings().startChat)
-        ShowChatWindow();
-    SetTopMost(app_.settings().topMost);
-    app_.openStartupWindow();
-}
-
 void CMainFrame::RequestCommandLineStart(const std::vector<std::string>& arguments) {
     if (arguments.empty())
         return;
@@ -185,10 +206,6 @@ void CMainFrame::StopMonitoring() {
 void CMainFrame::monitoringChanged(bool) {
     if (!closing_)
         updateMonitorCommands();
-}
-
-void CMainFrame::topMostChanged(bool on) {
-    SetTopMost(on);
 }
 
 void CMainFrame::OpenSettingsSheet() {
@@ -224,31 +241,19 @@ void CMainFrame::ShowChatWindow() {
     }
     chat_ = new CChatDlg(app_.workingFolder(), clock_, logFolderReady, this);
     chat_->SetChatLog(app_.settings().chatLog);
-    const avclnt::WindowPlacement place = avclnt::loadChatDialogPlacement(app_.profile());
+    const avclnt::WindowPlacement& place = app_.settings().chatWindow;
     chat_->move(place.left, place.top);
     chat_->resize(place.width, place.height);
-    app_.setChatWindow(this);
+    app_.chatWindowOpened();
     chat_->show();
 }
 
 void CMainFrame::destroyChatWindow() {
     if (!chat_)
         return;
-    app_.setChatWindow(nullptr);
-    avclnt::saveChatDialogPlacement(
-        app_.profile(), {chat_->pos().x(), chat_->pos().y(), chat_->width(), chat_->height()});
+    app_.chatWindowClosed({chat_->pos().x(), chat_->pos().y(), chat_->width(), chat_->height()});
     delete chat_;
     chat_ = nullptr;
-}
-
-void CMainFrame::AddLine(std::string_view line) {
-    if (chat_)
-        chat_->AddGameLine(line);
-}
-
-void CMainFrame::SetChatLog(bool on) {
-    if (chat_)
-        chat_->SetChatLog(on);
 }
 
 // The installed README lies at the same place relative to the program under any prefix (the
@@ -302,10 +307,11 @@ void CMainFrame::SetTopMost(bool on) {
 // ---- connection windows ----
 
 void CMainFrame::windowOpened(ConnectionView& view) {
-    auto* list = new CAvclntView(app_.views(), view.id(), app_.profile(), clock_);
+    auto* list = new CAvclntView(view, app_.settingsSection(avclnt::dialog_data::kSection), clock_);
     auto* child = new CChildFrame(list);
     children_[view.id()] = child;
-    connect(child, &CChildFrame::closing, this, [this](ViewId id) { app_.views().close(id); });
+    connect(child, &CChildFrame::closing, this,
+            [this](ViewId id) { app_.closeConnectionWindow(id); });
     mdi_->addSubWindow(child);
     child->showMaximized();
     updateWindowMenu();
@@ -355,10 +361,6 @@ CAvclntView* CMainFrame::ActiveView() const {
     if (!child || child->IsClosing() || ChildFrameOf(child->Id()) != child)
         return nullptr;
     return &child->View();
-}
-
-void CMainFrame::playSound(std::string_view file) {
-    sounds_.play(file);
 }
 
 // ---- caption, menus ----

@@ -11,13 +11,16 @@
 // the game start: they stay disabled until their owner enables them and connects to their actions
 // (Command()).
 //
-// Made as the program's start-up step 5: the placement of [DialogData], the tray icon when
-// TrayMinimize is on and the desktop has a tray, monitoring when StartUp is on.
-// FinishStartUp() takes steps 6 to 9. Destroyed: the placement and CloseErrorInterval written
-// back, monitoring stopped, the chat window destroyed (its placement written), the tray icon
-// removed, then the connection windows (each view saving the list layout).
+// Made before the application's start-up, it follows the application's signals: at start-up
+// step 4 it takes the placement of [DialogData] and the tray icon when TrayMinimize is on and
+// the desktop has a tray, at step 6 it shows, at step 7 it opens the chat window. Destroyed:
+// the tray icon removed, the placement and CloseErrorInterval written back, monitoring
+// stopped, the chat window destroyed (its placement written), then the connection windows
+// (each view saving the list layout).
 
-#include "client_monitor/app/avclnt_events.h"
+#include "client_monitor/core/connection_view.h"
+
+#include <string_view>
 
 #include <QMainWindow>
 #include <QPointer>
@@ -42,7 +45,6 @@ class CChatDlg;
 class CChildFrame;
 class Clock;
 class SoundPlayer;
-class WindowEventRelay;
 
 // What the desktop offers the main frame.
 struct FrameDesktop {
@@ -50,21 +52,18 @@ struct FrameDesktop {
     bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
 };
 
-class CMainFrame : public QMainWindow, public AvclntEvents, public ChatWindow {
+class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
     // The tray tip holds at most this many characters.
     static constexpr int kTipLength = 127;
 
-    // The application must have loaded its settings; it, the clock, the sounds and the relay
-    // must outlive the frame, which attaches itself to the relay while it exists.
-    CMainFrame(CAvclntApp& app, const Clock& clock, SoundPlayer& sounds, WindowEventRelay& relay,
+    // The application, the clock and the sounds must outlive the frame, which listens to the
+    // application's signals while it exists. The application's startUp() follows.
+    CMainFrame(CAvclntApp& app, const Clock& clock, SoundPlayer& sounds,
                FrameDesktop desktop = FrameDesktop{}, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
-    // Start-up steps 6 to 9: show the window, the chat window when StartChat is on, always on
-    // top when TopMost is on, the start-up connection window (Server0).
-    void FinishStartUp();
     // Start-up step 10: a command line starts the game at once with the previous server. The
     // game start connects to commandLineStartRequested; nothing happens for an empty line.
     void RequestCommandLineStart(const std::vector<std::string>& arguments);
@@ -102,17 +101,6 @@ public:
     // empty when neither exists.
     static std::filesystem::path HelpFile();
 
-    // AvclntEvents
-    void windowOpened(ConnectionView& view) override;
-    void windowCaptionChanged(const ConnectionView& view) override;
-    void windowClosing(ConnectionView& view) override;
-    void playSound(std::string_view file) override;
-    void monitoringChanged(bool on) override;
-    void topMostChanged(bool on) override;
-    // ChatWindow: a line for the chat window (game text).
-    void AddLine(std::string_view line) override;
-    void SetChatLog(bool on) override;
-
 signals:
     // Step 10 of the start-up, for the game start: the program's command line.
     void commandLineStartRequested(const QStringList& arguments);
@@ -124,6 +112,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The application's signals.
+    void takePlacement();
+    void windowOpened(ConnectionView& view);
+    void windowCaptionChanged(const ConnectionView& view);
+    void windowClosing(ConnectionView& view);
+    void monitoringChanged(bool on);
     void buildMenus();
     QAction* addCommand(QMenu* menu, const char* text, int command);
     void updateMonitorCommands();
@@ -136,7 +130,7 @@ private:
     CAvclntApp& app_;
     const Clock& clock_;
     SoundPlayer& sounds_;
-    WindowEventRelay& relay_;
+    bool trayAvailable_;
     QMdiArea* mdi_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QMenu* toolsMenu_ = nullptr;

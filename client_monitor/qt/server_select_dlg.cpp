@@ -1,7 +1,5 @@
 #include "client_monitor/qt/server_select_dlg.h"
 
-#include "common/profile.h"
-
 #include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -49,8 +47,8 @@ QLineEdit* addEdit(QGridLayout& grid, int row, std::string_view label, QWidget* 
 
 } // namespace
 
-CConnectDlg::CConnectDlg(Profile& profile, QString baseDir, QString baseExe, QWidget* parent)
-    : QDialog(parent), profile_(profile), baseDir_(std::move(baseDir)),
+CConnectDlg::CConnectDlg(SettingsSection servers, QString baseDir, QString baseExe, QWidget* parent)
+    : QDialog(parent), servers_(std::move(servers)), baseDir_(std::move(baseDir)),
       baseExe_(std::move(baseExe)) {
     setWindowTitle(text(kServerSelectCaption));
 
@@ -110,7 +108,7 @@ CConnectDlg::CConnectDlg(Profile& profile, QString baseDir, QString baseExe, QWi
     // the focus, and that must not overwrite the edits.
     connect(list_, &QListWidget::itemSelectionChanged, this, &CConnectDlg::onSelectionChanged);
 
-    entries_ = loadServerList(profile_);
+    entries_ = loadServerList(servers_);
     {
         const QSignalBlocker quiet(list_);
         for (const ServerEntry& e : entries_)
@@ -228,7 +226,7 @@ void CConnectDlg::OnConnect() {
 }
 
 void CConnectDlg::done(int result) {
-    saveServerList(profile_, entries_);
+    saveServerList(servers_, entries_);
     QDialog::done(result);
 }
 

@@ -21,10 +21,6 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
-namespace av {
-class Profile;
-}
-
 namespace av::avclnt {
 
 inline constexpr std::string_view kServerSelectCaption = "サーバー選択";
@@ -42,9 +38,10 @@ class CConnectDlg : public QDialog {
     Q_OBJECT
 public:
     // `baseDir` and `baseExe` (BaseDir and BaseExe of the settings) give the game path the
-    // cleared edits show and the folder the browse dialog opens in. The settings file must
-    // outlive the dialog.
-    CConnectDlg(Profile& profile, QString baseDir, QString baseExe, QWidget* parent = nullptr);
+    // cleared edits show and the folder the browse dialog opens in. `servers` is the section of
+    // the favourite servers in the settings file; its store must outlive the dialog.
+    CConnectDlg(SettingsSection servers, QString baseDir, QString baseExe,
+                QWidget* parent = nullptr);
     ~CConnectDlg() override;
 
     // The values of the edits when "接続" closed the dialog.
@@ -85,7 +82,7 @@ private:
     // The browse dialog's answer: the chosen file, or empty when cancelled.
     QString chooseGamePath();
 
-    Profile& profile_;
+    SettingsSection servers_;
     QString baseDir_;
     QString baseExe_;
     std::vector<ServerEntry> entries_; // one per row, in row order

@@ -17,7 +17,7 @@ constexpr const char* kHome = "/home/pilot";
 
 // Every value changed from its default.
 Settings changedSettings() {
-    Settings s;
+    Settings s = defaultSettings(kHome);
     s.startUp = false;
     s.useIP = 2;
     s.port = 7916;
@@ -36,6 +36,7 @@ Settings changedSettings() {
     s.closeErrorInterval = 250;
     s.playerList = {true,          false,       true, "login.wav", "lock.wav",
                     "missile.wav", "overg.wav", true, 1000};
+    s.chatWindow = {1, 2, 300, 200};
     return s;
 }
 
@@ -66,15 +67,14 @@ TEST(AvclntSettings, WithoutAFileEveryDefaultApplies) {
     EXPECT_FALSE(s.playerList.showMaxGravity);
     EXPECT_EQ(s.playerList.redrawInterval, 500);
     EXPECT_EQ(s.playerList.overG, "");
-    EXPECT_EQ(loadChatDialogPlacement(Profile(dir / "Avclnt.ini")),
-              (WindowPlacement{110, 110, 488, 329}));
+    EXPECT_EQ(s.chatWindow, (WindowPlacement{110, 110, 488, 329}));
     EXPECT_FALSE(std::filesystem::exists(dir / "Avclnt.ini"));
 }
 
 TEST(AvclntSettings, SheetSaveWritesItsKeysInOrder) {
     TempFolder dir;
     Profile profile(dir / "Avclnt.ini");
-    ASSERT_TRUE(saveSheetSettings(profile, defaultSettings(kHome)));
+    ASSERT_TRUE(saveSettings(profile, defaultSettings(kHome), kOnSheet));
     EXPECT_EQ(readBytes(dir / "Avclnt.ini"), "[ProgramData]\r\n"
                                              "StartUp=1\r\n"
                                              "UseIP=0\r\n"
@@ -106,15 +106,15 @@ TEST(AvclntSettings, EachMomentWritesOnlyItsOwnKeys) {
     TempFolder dir;
     Profile profile(dir / "Avclnt.ini");
     const Settings s = changedSettings();
-    ASSERT_TRUE(saveMainWindowSettings(profile, s));
+    ASSERT_TRUE(saveSettings(profile, s, kOnMainWindowClosed));
     EXPECT_EQ(readBytes(dir / "Avclnt.ini"), "[DialogData]\r\n"
                                              "Left=-10\r\n"
                                              "Top=20\r\n"
                                              "Width=800\r\n"
                                              "Height=600\r\n"
                                              "CloseErrorInterval=250\r\n");
-    ASSERT_TRUE(savePreviousStart(profile, s.previous));
-    ASSERT_TRUE(saveChatDialogPlacement(profile, {1, 2, 300, 200}));
+    ASSERT_TRUE(saveSettings(profile, s, kOnExit));
+    ASSERT_TRUE(saveSettings(profile, s, kOnChatWindowClosed));
     EXPECT_EQ(readBytes(dir / "Avclnt.ini"), "[DialogData]\r\n"
                                              "Left=-10\r\n"
                                              "Top=20\r\n"
@@ -132,22 +132,23 @@ TEST(AvclntSettings, EachMomentWritesOnlyItsOwnKeys) {
                                              "Top=2\r\n"
                                              "Width=300\r\n"
                                              "Height=200\r\n");
-    EXPECT_EQ(loadChatDialogPlacement(profile), (WindowPlacement{1, 2, 300, 200}));
+    EXPECT_EQ(loadSettings(profile, kHome).chatWindow, (WindowPlacement{1, 2, 300, 200}));
 }
 
 TEST(AvclntSettings, AllMomentsTogetherRoundTrip) {
     TempFolder dir;
     Profile profile(dir / "Avclnt.ini");
     const Settings s = changedSettings();
-    ASSERT_TRUE(saveSheetSettings(profile, s));
-    ASSERT_TRUE(saveMainWindowSettings(profile, s));
-    ASSERT_TRUE(savePreviousStart(profile, s.previous));
+    ASSERT_TRUE(saveSettings(profile, s, kOnSheet));
+    ASSERT_TRUE(saveSettings(profile, s, kOnMainWindowClosed));
+    ASSERT_TRUE(saveSettings(profile, s, kOnExit));
+    ASSERT_TRUE(saveSettings(profile, s, kOnChatWindowClosed));
     EXPECT_EQ(loadSettings(profile, kHome), s);
 
     // The moments do not disturb each other's keys.
     Settings again = s;
     again.mainWindow = {5, 6, 7, 8};
-    ASSERT_TRUE(saveMainWindowSettings(profile, again));
+    ASSERT_TRUE(saveSettings(profile, again, kOnMainWindowClosed));
     EXPECT_EQ(loadSettings(profile, kHome), again);
 }
 
@@ -161,7 +162,7 @@ TEST(AvclntSettings, HandEditedValuesSurviveASheetSave) {
     EXPECT_EQ(s.playerList.overG, "x.wav");
     EXPECT_EQ(s.playerList.redrawInterval, 250);
     s.playerList.displaySelf = false; // what the sheet changes
-    ASSERT_TRUE(saveSheetSettings(profile, s));
+    ASSERT_TRUE(saveSettings(profile, s, kOnSheet));
     const Settings back = loadSettings(profile, kHome);
     EXPECT_EQ(back.playerList.overG, "x.wav");
     EXPECT_EQ(back.playerList.redrawInterval, 250);
@@ -181,6 +182,20 @@ TEST(AvclntSettings, PortKeepsItsLow16Bits) {
         writeBytes(file, std::string("[ProgramData]\r\nPort=") + c.text + "\r\n");
         EXPECT_EQ(loadSettings(Profile(file), kHome).port, c.port) << c.text;
     }
+}
+
+TEST(AvclntSettings, EachKeyIsBoundOnceAndThePortIsTheGames) {
+    for (std::size_t i = 0; i < kSettingFields.size(); ++i) {
+        for (std::size_t j = i + 1; j < kSettingFields.size(); ++j) {
+            EXPECT_FALSE(kSettingFields[i].section == kSettingFields[j].section &&
+                         kSettingFields[i].key == kSettingFields[j].key)
+                << kSettingFields[i].section << " " << kSettingFields[i].key;
+        }
+    }
+    EXPECT_EQ(defaultSettings(kHome).port, kDefaultPort);
+    EXPECT_EQ(defaultPlayerListSettings(), defaultSettings(kHome).playerList);
+    // A default-made Settings is no source of defaults: a key left out of the table shows.
+    EXPECT_NE(Settings{}, defaultSettings(kHome));
 }
 
 } // namespace

@@ -69,5 +69,23 @@ TEST(CommandWords, QuotedWordsSplitBackWhole) {
     EXPECT_EQ(joinCommandWords(Words{}), "");
 }
 
+TEST(CommandWords, TheStartUpProgramStartsInItsOwnFolder) {
+    struct Case {
+        std::string line;
+        std::optional<ProgramStart> start;
+    };
+    const std::filesystem::path work = "/home/me/avclnt";
+    const Case cases[] = {
+        {"/usr/bin/voice --quiet", ProgramStart{"/usr/bin/voice", {"--quiet"}, "/usr/bin"}},
+        {"tools/'my voice' \"a b\"", ProgramStart{"tools/my voice", {"a b"}, work / "tools"}},
+        {"voice", ProgramStart{"voice", {}, work}},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"'unfinished", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(startupProgram(c.line, work), c.start) << c.line;
+}
+
 } // namespace
 } // namespace av

@@ -74,7 +74,7 @@ protected:
     }
 
     test::RecordingHost host;
-    avclnt::PlayerListSettings settings;
+    avclnt::PlayerListSettings settings = avclnt::defaultPlayerListSettings();
     ConnectionViews views{settings, host};
     ServerPortList ports{7915};
     bool checksum = true;

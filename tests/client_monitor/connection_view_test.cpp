@@ -45,7 +45,7 @@ protected:
     }
 
     test::RecordingHost host;
-    avclnt::PlayerListSettings settings;
+    avclnt::PlayerListSettings settings = avclnt::defaultPlayerListSettings();
     ConnectionView view{1, settings, host};
     std::int64_t now = 5000;
 };

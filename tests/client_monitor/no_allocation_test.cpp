@@ -25,7 +25,7 @@ TEST(NoAllocation, CounterCounts) {
 
 TEST(NoAllocation, DecodingStatesAndEvents) {
     test::RecordingHost host;
-    avclnt::PlayerListSettings settings;
+    avclnt::PlayerListSettings settings = avclnt::defaultPlayerListSettings();
     ConnectionView view{1, settings, host};
     view.setName("Server1");
     for (std::uint32_t id = 100; id < 130; ++id) {
@@ -50,7 +50,7 @@ TEST(NoAllocation, DecodingStatesAndEvents) {
 
 TEST(NoAllocation, RoutingDatagramsOfAKnownConnection) {
     test::RecordingHost host;
-    avclnt::PlayerListSettings settings;
+    avclnt::PlayerListSettings settings = avclnt::defaultPlayerListSettings();
     ConnectionViews views{settings, host};
     const ServerPortList ports{7915};
     const bool checksum = true;

@@ -19,6 +19,11 @@ ServerEntry entry(int i) {
     return {"Server " + n, "pilot" + n, "10.0.0." + n, "/games/AVIORA/simcore.exe", 7900 + i};
 }
 
+std::vector<ServerEntry> listIn(const std::filesystem::path& file) {
+    Profile profile(file);
+    return loadServerList(SettingsSection(profile, server::kSection));
+}
+
 // The [Server] lines of one row.
 std::string rowLines(int row, const ServerEntry& e) {
     const std::string r = std::to_string(row);
@@ -30,24 +35,26 @@ std::string rowLines(int row, const ServerEntry& e) {
 TEST(ServerList, WritesEveryRowAndClearsTheRest) {
     TempFolder dir;
     Profile profile(dir / "Avclnt.ini");
+    const SettingsSection servers(profile, server::kSection);
     const std::vector<ServerEntry> list = {entry(1), {"Random", "pilot%RANDOM", "host", "", 0}};
-    ASSERT_TRUE(saveServerList(profile, list));
+    ASSERT_TRUE(saveServerList(servers, list));
     std::string want = "[Server]\r\n" + rowLines(0, list[0]) + rowLines(1, list[1]);
     for (int row = 2; row < 9; ++row)
         want += rowLines(row, ServerEntry{});
     EXPECT_EQ(readBytes(dir / "Avclnt.ini"), want);
-    EXPECT_EQ(loadServerList(profile), list);
+    EXPECT_EQ(loadServerList(servers), list);
 }
 
 TEST(ServerList, ASmallerListClearsTheRowsOfTheLargerOne) {
     TempFolder dir;
     Profile profile(dir / "Avclnt.ini");
+    const SettingsSection servers(profile, server::kSection);
     ASSERT_TRUE(
-        saveServerList(profile, std::vector<ServerEntry>{entry(1), entry(2), entry(3), entry(4)}));
+        saveServerList(servers, std::vector<ServerEntry>{entry(1), entry(2), entry(3), entry(4)}));
     // The first row deleted and a new one added.
     const std::vector<ServerEntry> shorter = {entry(2), entry(3), entry(5)};
-    ASSERT_TRUE(saveServerList(profile, shorter));
-    EXPECT_EQ(loadServerList(profile), shorter);
+    ASSERT_TRUE(saveServerList(servers, shorter));
+    EXPECT_EQ(loadServerList(servers), shorter);
     EXPECT_EQ(profile.getString("Server", "Name3", "x"), "");
     EXPECT_EQ(profile.getString("Server", "User3", "x"), "");
     EXPECT_EQ(profile.getInt("Server", "Port3", -1), 0);
@@ -61,21 +68,22 @@ TEST(ServerList, ReadingStopsAtTheFirstEmptyName) {
                      "Name1=B\n"
                      "Name2=\nUser2=ghost\n"
                      "Name3=D\nUser3=d\n");
-    const auto list = loadServerList(Profile(file));
+    const auto list = listIn(file);
     const std::vector<ServerEntry> want = {{"A", "u", "a.example", "/p", 7915},
                                            {"B", "", "", "", 0}};
     EXPECT_EQ(list, want);
-    EXPECT_TRUE(loadServerList(Profile(dir / "missing.ini")).empty());
+    EXPECT_TRUE(listIn(dir / "missing.ini").empty());
 }
 
 TEST(ServerList, KeepsAtMostNineRows) {
     TempFolder dir;
     Profile profile(dir / "Avclnt.ini");
+    const SettingsSection servers(profile, server::kSection);
     std::vector<ServerEntry> list;
     for (int i = 0; i < 11; ++i)
         list.push_back(entry(i));
-    ASSERT_TRUE(saveServerList(profile, list));
-    const auto back = loadServerList(profile);
+    ASSERT_TRUE(saveServerList(servers, list));
+    const auto back = loadServerList(servers);
     ASSERT_EQ(back.size(), 9u);
     EXPECT_EQ(back, std::vector<ServerEntry>(list.begin(), list.begin() + 9));
     EXPECT_EQ(profile.getString("Server", "Name9", "none"), "none");

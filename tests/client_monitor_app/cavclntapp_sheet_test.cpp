@@ -22,13 +22,15 @@ using Steps = std::vector<std::string>;
 using test::readBytes;
 using test::writeBytes;
 
-// A run of the application on recording parts, its settings loaded from `ini`.
+// A run of the application on recording parts, started up (without monitoring: a replay's
+// start) with its settings loaded from `ini`.
 struct AppRun {
     test::TempFolder dir;
     ManualClock clock{1'700'000'000};
     std::shared_ptr<test::RecordingAvclntParts> parts =
         std::make_shared<test::RecordingAvclntParts>();
-    test::RecordingFrontEnd frontEnd{parts->record};
+    // Made after the application, gone after it.
+    std::unique_ptr<test::RecordingFrontEnd> frontEnd;
     std::unique_ptr<CAvclntApp> app;
 
     explicit AppRun(std::string_view ini = "") {
@@ -36,8 +38,9 @@ struct AppRun {
             writeBytes(dir / "Avclnt.ini", ini);
         parts->record.addresses = {rawAddress(10, 0, 0, 2), rawAddress(192, 168, 1, 5),
                                    rawAddress(127, 0, 0, 1)};
-        app = std::make_unique<CAvclntApp>(dir.path(), "/home/pilot", clock, frontEnd, parts);
-        app->loadSettings();
+        app = std::make_unique<CAvclntApp>(dir.path(), "/home/pilot", clock, parts);
+        frontEnd = std::make_unique<test::RecordingFrontEnd>(parts->record, *app);
+        app->startUp(CAvclntApp::Run::Replay);
     }
 
     Steps& steps() { return parts->record.steps; }
@@ -102,7 +105,7 @@ TEST(AvclntApplySheet, StepsAtOnceAndASecondLater) {
             ASSERT_EQ(run.app->startMonitoring(), CaptureCode::Capturing);
         }
         if (c.chatWindow)
-            run.app->setChatWindow(&run.frontEnd);
+            run.app->chatWindowOpened();
         run.steps().clear();
 
         avclnt::SheetValues values = run.app->sheetValues();
@@ -165,7 +168,7 @@ TEST(AvclntApplySheet, AStopDuringTheWaitEndsIt) {
 
 TEST(AvclntApplySheet, OpenWindowsKeepTheirListSettingsNewOnesTakeTheNew) {
     AppRun run;
-    const ViewId open = run.app->openStartupWindow();
+    const ViewId open = run.app->views().currentView(); // the start-up window
     avclnt::SheetValues values = run.app->sheetValues();
     values.playerList.displaySelf = false;
     values.playerList.showMaxGravity = true;
@@ -180,8 +183,8 @@ TEST(AvclntApplySheet, OpenWindowsKeepTheirListSettingsNewOnesTakeTheNew) {
     EXPECT_FALSE(old->settings().sound);
 
     // The first connection takes the start-up window over; the next one gets a new window.
-    EXPECT_EQ(run.app->views().newConnectionWindow(), open);
-    const ConnectionView* fresh = run.app->views().find(run.app->views().newConnectionWindow());
+    EXPECT_EQ(run.app->openConnectionWindow(), open);
+    const ConnectionView* fresh = run.app->views().find(run.app->openConnectionWindow());
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->settings(), values.playerList);
 }

@@ -6,6 +6,7 @@
 
 #include "capture/core/raw_address.h"
 #include "tests/capture/datagram_builder.h"
+#include "tests/client_monitor_app/recording_avclnt_parts.h"
 #include "tests/common/temp_folder.h"
 #include "tests/server_monitor/fake_game_windows.h"
 #include "tests/support/qt_wait.h"
@@ -23,31 +24,25 @@ using test::readBytes;
 using test::TempFolder;
 using test::writeBytes;
 
-class NoEvents : public AvclntEvents {
-public:
-    void windowOpened(ConnectionView&) override {}
-    void windowCaptionChanged(const ConnectionView&) override {}
-    void windowClosing(ConnectionView&) override {}
-    void playSound(std::string_view) override {}
-    void monitoringChanged(bool) override {}
-    void topMostChanged(bool) override {}
-};
-
 class GameStart : public ::testing::Test {
 protected:
     GameStart() : clock(1'700'000'000) { test::qtApp(); }
 
-    // The application over a settings file with these [ProgramData] lines.
+    // The application over a settings file with these [ProgramData] lines, started up
+    // without monitoring, its game windows held in memory.
     CAvclntApp& make(const std::string& programData) {
-        writeBytes(dir / "Avclnt.ini", "[ProgramData]\r\n" + programData);
-        app = std::make_unique<CAvclntApp>(dir.path(), dir.path().string(), clock, events);
-        app->useGameWindows(windows);
-        app->loadSettings();
+        writeBytes(dir / "Avclnt.ini", "[ProgramData]\r\n" + programData + "StartUp=0\r\n");
+        app.reset();
+        parts = std::make_shared<test::RecordingAvclntParts>();
+        app = std::make_unique<CAvclntApp>(dir.path(), dir.path().string(), clock, parts);
+        app->startUp();
         return *app;
     }
 
+    test::FakeGameWindows& windows() { return parts->windows; }
+
     bool waitForStarts() {
-        return test::waitFor([&] { return app->startsPending() == 0; });
+        return test::waitFor([&] { return app->games().startsPending() == 0; });
     }
 
     std::vector<std::uint16_t> ports() const {
@@ -59,8 +54,7 @@ protected:
 
     TempFolder dir;
     ManualClock clock;
-    NoEvents events;
-    test::FakeGameWindows windows;
+    std::shared_ptr<test::RecordingAvclntParts> parts;
     std::unique_ptr<CAvclntApp> app;
 };
 
@@ -71,30 +65,31 @@ TEST_F(GameStart, QuickConnectStartsTheClientOnceTheAddressIsKnown) {
     CAvclntApp& a = make(kPrevious + "PrevPort=7916\r\n");
     ASSERT_TRUE(a.quickConnect());
     // Nothing waits for the answer: the start finishes in a later event.
-    EXPECT_TRUE(windows.launches().empty());
-    EXPECT_EQ(a.startsPending(), 1);
+    EXPECT_TRUE(windows().launches().empty());
+    EXPECT_EQ(a.games().startsPending(), 1);
     ASSERT_TRUE(waitForStarts());
 
-    ASSERT_EQ(windows.launches().size(), 1u);
-    const test::Launch& launch = windows.launches()[0];
+    ASSERT_EQ(windows().launches().size(), 1u);
+    const test::Launch& launch = windows().launches()[0];
     EXPECT_EQ(launch.arguments, (ArgumentVector{"/g/simcore.exe", "-client", "pilot", "10.0.0.9",
                                                 "-netport", "7916"}));
     EXPECT_EQ(launch.workingFolder, "/g");
     EXPECT_FALSE(launch.options.onTerminal);
-    EXPECT_EQ(a.lastGameFolder(), "/g");
+    EXPECT_EQ(a.games().lastGameFolder(), "/g");
 
     const PendingLaunch& pending = a.router().pendingLaunch();
-    EXPECT_EQ(pending.processId, windows.lastPid());
+    EXPECT_EQ(pending.processId, windows().lastPid());
     EXPECT_EQ(pending.serverAddress, "10.0.0.9");
     EXPECT_EQ(pending.serverName, "Alpha");
     EXPECT_EQ(pending.closeErrorTimer, 100);
-    EXPECT_TRUE(a.closeErrorTimers().isRunning(avclnt::kGameWindowSearchTimer));
-    EXPECT_EQ(a.errorCloser().searching(), windows.lastPid());
+    EXPECT_TRUE(a.games().closeErrorTimers().isRunning(avclnt::kGameWindowSearchTimer));
+    ASSERT_NE(a.games().errorCloser(), nullptr);
+    EXPECT_EQ(a.games().errorCloser()->searching(), windows().lastPid());
 
     // The port joins the list once, however often the game is started.
     ASSERT_TRUE(a.quickConnect());
     ASSERT_TRUE(waitForStarts());
-    EXPECT_EQ(windows.launches().size(), 2u);
+    EXPECT_EQ(windows().launches().size(), 2u);
     EXPECT_EQ(ports(), (std::vector<std::uint16_t>{7915, 7916, 0, 0, 0, 0, 0, 0}));
     EXPECT_FALSE(std::filesystem::exists(dir / "MoniErrLog.txt"));
 }
@@ -112,7 +107,7 @@ TEST_F(GameStart, TheAddressIsResolvedAndAFailedLookupStillStartsTheGame) {
                              "\r\nPrevPath=/g/simcore.exe\r\nPrevPort=0\r\n");
         ASSERT_TRUE(a.quickConnect());
         ASSERT_TRUE(waitForStarts());
-        EXPECT_EQ(windows.launches().back().arguments,
+        EXPECT_EQ(windows().launches().back().arguments,
                   (ArgumentVector{"/g/simcore.exe", "-client", "pilot", c.host}));
         EXPECT_EQ(a.router().pendingLaunch().serverAddress, c.address);
     }
@@ -126,12 +121,13 @@ TEST_F(GameStart, NothingStartsWithoutItsValuesAndATooLongCommandLineIsLogged) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "MoniErrLog.txt"));
 
-    CAvclntApp& a = make(kPrevious + "PrevPort=7916\r\n");
-    a.settings().previous.path = "/g/" + std::string(600, 'x') + "/simcore.exe";
+    // The first PrevPath counts.
+    CAvclntApp& a = make("PrevPath=/g/" + std::string(600, 'x') + "/simcore.exe\r\n" + kPrevious +
+                         "PrevPort=7916\r\n");
     EXPECT_FALSE(a.quickConnect());
-    EXPECT_EQ(a.startsPending(), 0);
+    EXPECT_EQ(a.games().startsPending(), 0);
     test::runEventsFor(std::chrono::milliseconds(50));
-    EXPECT_TRUE(windows.launches().empty());
+    EXPECT_TRUE(windows().launches().empty());
     EXPECT_EQ(ports()[1], 0);
     const std::string log = errorLog();
     EXPECT_NE(log.find(" Game command line too long. Game not started.\r\n"), std::string::npos)
@@ -141,12 +137,12 @@ TEST_F(GameStart, NothingStartsWithoutItsValuesAndATooLongCommandLineIsLogged) {
 
 TEST_F(GameStart, AFailedStartIsSilentAndLeavesThePendingLaunchAlone) {
     CAvclntApp& a = make(kPrevious + "PrevPort=7916\r\n");
-    windows.failNextLaunch();
+    windows().failNextLaunch();
     ASSERT_TRUE(a.quickConnect());
     ASSERT_TRUE(waitForStarts());
-    EXPECT_EQ(windows.launches().size(), 1u);
+    EXPECT_EQ(windows().launches().size(), 1u);
     EXPECT_EQ(a.router().pendingLaunch().serverName, "");
-    EXPECT_FALSE(a.closeErrorTimers().isRunning(avclnt::kGameWindowSearchTimer));
+    EXPECT_FALSE(a.games().closeErrorTimers().isRunning(avclnt::kGameWindowSearchTimer));
     EXPECT_EQ(ports()[1], 7916); // the port was listed before the start
     EXPECT_FALSE(std::filesystem::exists(dir / "MoniErrLog.txt"));
 }
@@ -160,13 +156,13 @@ TEST_F(GameStart, TheSelectionsRandomNumberReachesTheGameAndThePreviousStartOnly
     EXPECT_EQ(user.substr(0, 5), "pilot");
     const int number = std::stoi(user.substr(5));
     EXPECT_TRUE(number >= 10 && number <= 998 && !avclnt::isExcludedUserNumber(number)) << user;
-    ASSERT_EQ(windows.launches().size(), 1u);
-    EXPECT_EQ(windows.launches()[0].arguments,
+    ASSERT_EQ(windows().launches().size(), 1u);
+    EXPECT_EQ(windows().launches()[0].arguments,
               (ArgumentVector{"/my games/simcore.exe", "-client", user, "10.0.0.8"}));
-    EXPECT_EQ(windows.launches()[0].workingFolder, "/my games");
+    EXPECT_EQ(windows().launches()[0].workingFolder, "/my games");
     EXPECT_EQ(a.router().pendingLaunch().serverName, "Beta");
 
-    a.saveOnExit();
+    a.shutDown();
     const std::string ini = readBytes(dir / "Avclnt.ini");
     EXPECT_NE(ini.find("PrevUser=" + user + "\r\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("PrevPath='/my games/simcore.exe'\r\n"), std::string::npos) << ini;
@@ -180,11 +176,11 @@ TEST_F(GameStart, TheProgramsCommandLineGoesAheadOfTheClientOptions) {
     ASSERT_TRUE(a.quickConnectWithArguments(arguments));
     EXPECT_EQ(a.settings().previous.path, "/home/me/AVIORA/simcore.exe --log '/tmp/my log.txt'");
     ASSERT_TRUE(waitForStarts());
-    ASSERT_EQ(windows.launches().size(), 1u);
-    EXPECT_EQ(windows.launches()[0].arguments,
+    ASSERT_EQ(windows().launches().size(), 1u);
+    EXPECT_EQ(windows().launches()[0].arguments,
               (ArgumentVector{"/home/me/AVIORA/simcore.exe", "--log", "/tmp/my log.txt", "-client",
                               "pilot", "10.0.0.9", "-netport", "7915"}));
-    EXPECT_EQ(windows.launches()[0].workingFolder, "/home/me/AVIORA");
+    EXPECT_EQ(windows().launches()[0].workingFolder, "/home/me/AVIORA");
 }
 
 TEST_F(GameStart, AConnectionOfTheStartThatEndsStopsItsWindowsTimer) {
@@ -193,15 +189,15 @@ TEST_F(GameStart, AConnectionOfTheStartThatEndsStopsItsWindowsTimer) {
     ASSERT_TRUE(a.loadLocalAddresses());
     ASSERT_TRUE(a.quickConnect());
     ASSERT_TRUE(waitForStarts());
-    const WindowId game = windows.addMainWindow(windows.lastPid(), "AVIORAWINDOW");
-    a.errorCloser().onTimer(avclnt::kGameWindowSearchTimer);
-    EXPECT_FALSE(a.closeErrorTimers().isRunning(avclnt::kGameWindowSearchTimer));
-    EXPECT_TRUE(a.closeErrorTimers().isRunning(100));
+    const WindowId game = windows().addMainWindow(windows().lastPid(), "AVIORAWINDOW");
+    a.closeErrorTimerDue(avclnt::kGameWindowSearchTimer);
+    EXPECT_FALSE(a.games().closeErrorTimers().isRunning(avclnt::kGameWindowSearchTimer));
+    EXPECT_TRUE(a.games().closeErrorTimers().isRunning(100));
 
     // The timer ticks on its own and closes the window's error pop-up.
-    windows.setPopup(game, PopupWindow{0x99, "Dialog"});
-    EXPECT_TRUE(test::waitFor([&] { return !windows.posted().empty(); }));
-    EXPECT_EQ(windows.posted()[0], test::closePosted(0x99));
+    windows().setPopup(game, PopupWindow{0x99, "Dialog"});
+    EXPECT_TRUE(test::waitFor([&] { return !windows().posted().empty(); }));
+    EXPECT_EQ(windows().posted()[0], test::closePosted(0x99));
 
     test::DatagramSpec s;
     s.source = {10, 0, 0, 9};
@@ -210,10 +206,10 @@ TEST_F(GameStart, AConnectionOfTheStartThatEndsStopsItsWindowsTimer) {
     s.destinationPort = 40000;
     a.onDatagram(test::buildDatagram(s), 0);
     ASSERT_EQ(a.router().portMap().at(40000).closeErrorTimer, 100);
-    EXPECT_TRUE(a.closeErrorTimers().isRunning(100));
+    EXPECT_TRUE(a.games().closeErrorTimers().isRunning(100));
     s.flags = 0x11; // FIN+ACK
     a.onDatagram(test::buildDatagram(s), 0);
-    EXPECT_FALSE(a.closeErrorTimers().isRunning(100));
+    EXPECT_FALSE(a.games().closeErrorTimers().isRunning(100));
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 #pragma once
 // Recording doubles of what CAvclntApp drives outside itself (the interface table, the capture,
-// the restart timer) and of its front end (main window, chat window). Every call goes, in
-// order, into one list of steps, so a test reads what the application did and when. The timer
-// never fires by itself: the test fires it, so "a second later" is a step, not a wait.
+// the restart timer, the game's windows, the programs it starts) and a front end that listens
+// to it (main window, chat window). Every call goes, in order, into one list of steps, so a
+// test reads what the application did and when. The timer never fires by itself: the test
+// fires it, so "a second later" is a step, not a wait.
 
-#include "client_monitor/app/avclnt_events.h"
 #include "client_monitor/app/avclnt_live_parts.h"
+#include "client_monitor/app/cavclntapp.h"
+#include "tests/server_monitor/fake_game_windows.h"
+
+#include <QObject>
 
 #include <memory>
 #include <string>
@@ -36,8 +40,12 @@ struct AvclntSteps {
 };
 
 class RecordingAvclntParts final : public AvclntLiveParts {
+    std::unique_ptr<FakeGameWindows> windowsMade_ = std::make_unique<FakeGameWindows>();
+
 public:
     AvclntSteps record;
+    // The game's windows, handed to the application at its first game start.
+    FakeGameWindows& windows = *windowsMade_;
 
     std::optional<std::vector<std::uint32_t>> interfaceAddresses() override {
         return record.addresses;
@@ -48,6 +56,20 @@ public:
     }
 
     std::unique_ptr<OneShotTimer> timer() override { return std::make_unique<Timer>(record); }
+
+    std::unique_ptr<GameWindows> gameWindows() override {
+        record.add("game windows");
+        return std::move(windowsMade_);
+    }
+
+    bool startDetached(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::filesystem::path& folder) override {
+        std::string step = "start " + program;
+        for (const std::string& a : arguments)
+            step += " " + a;
+        record.add(step + " in " + folder.string());
+        return true;
+    }
 
 private:
     class Capture final : public AvclntCapture {
@@ -78,21 +100,24 @@ private:
     };
 };
 
-// The front end: the main window and an open chat window.
-class RecordingFrontEnd final : public AvclntEvents, public ChatWindow {
+// The front end: the main window and an open chat window, listening to the application.
+class RecordingFrontEnd final {
 public:
-    explicit RecordingFrontEnd(AvclntSteps& steps) : steps_(steps) {}
-
-    void windowOpened(ConnectionView&) override {}
-    void windowCaptionChanged(const ConnectionView&) override {}
-    void windowClosing(ConnectionView&) override {}
-    void playSound(std::string_view) override {}
-    void monitoringChanged(bool on) override {
-        steps_.add(on ? "monitoring on" : "monitoring off");
+    RecordingFrontEnd(AvclntSteps& steps, CAvclntApp& app) : steps_(steps) {
+        QObject::connect(&app, &CAvclntApp::settingsLoaded, &app,
+                         [this] { steps_.add("settings loaded"); });
+        QObject::connect(&app, &CAvclntApp::showing, &app, [this] { steps_.add("showing"); });
+        QObject::connect(&app, &CAvclntApp::chatWindowWanted, &app,
+                         [this] { steps_.add("chat window wanted"); });
+        QObject::connect(&app, &CAvclntApp::windowOpened, &app,
+                         [this](ConnectionView&) { steps_.add("window opened"); });
+        QObject::connect(&app, &CAvclntApp::monitoringChanged, &app,
+                         [this](bool on) { steps_.add(on ? "monitoring on" : "monitoring off"); });
+        QObject::connect(&app, &CAvclntApp::topMostChanged, &app,
+                         [this](bool on) { steps_.add(on ? "top-most on" : "top-most off"); });
+        QObject::connect(&app, &CAvclntApp::chatLogChanged, &app,
+                         [this](bool on) { steps_.add(on ? "chat log on" : "chat log off"); });
     }
-    void topMostChanged(bool on) override { steps_.add(on ? "top-most on" : "top-most off"); }
-    void AddLine(std::string_view) override {}
-    void SetChatLog(bool on) override { steps_.add(on ? "chat log on" : "chat log off"); }
 
 private:
     AvclntSteps& steps_;

@@ -8,7 +8,6 @@
 #include "client_monitor/qt/avclnt_view.h"
 #include "client_monitor/qt/child_frame.h"
 #include "client_monitor/qt/main_frame.h"
-#include "client_monitor/qt/window_event_relay.h"
 #include "common/clock.h"
 #include "tests/capture/datagram_builder.h"
 #include "tests/client_monitor/decoder_support.h"
@@ -45,13 +44,11 @@ protected:
     CMainFrame& open(FrameDesktop desktop = FrameDesktop{false}) {
         if (!std::filesystem::exists(dir / "Avclnt.ini"))
             writeSettings();
-        app = std::make_unique<CAvclntApp>(dir.path(), dir.path().string(), clock, relay, parts);
+        app = std::make_unique<CAvclntApp>(dir.path(), dir.path().string(), clock, parts);
         app->setFixedLocalAddresses({rawAddress(10, 0, 0, 2)});
-        app->loadSettings();
-        app->loadPackList();
-        app->loadLocalAddresses();
-        frame = std::make_unique<CMainFrame>(*app, clock, sounds, relay, desktop);
-        frame->FinishStartUp();
+        frame = std::make_unique<CMainFrame>(*app, clock, sounds, desktop);
+        app->startUp();
+        app->loadLocalAddresses(); // nothing captures: the tests hand in the datagrams
         QCoreApplication::processEvents();
         return *frame;
     }
@@ -60,7 +57,7 @@ protected:
     void close() {
         frame.reset();
         if (app)
-            app->saveOnExit();
+            app->shutDown();
         app.reset();
     }
 
@@ -131,7 +128,6 @@ protected:
     TempFolder dir;
     ManualClock clock;
     RecordingSoundPlayer sounds;
-    WindowEventRelay relay;
     // The capture, interface table and timer; the system's unless a test sets them.
     std::shared_ptr<AvclntLiveParts> parts;
     std::unique_ptr<CAvclntApp> app;

@@ -7,9 +7,8 @@
 #include "client_monitor/qt/main_frame.h"
 #include "client_monitor/qt/server_select_dlg.h"
 #include "client_monitor/qt/sound_player.h"
-#include "client_monitor/qt/window_event_relay.h"
+#include "tests/client_monitor_app/recording_avclnt_parts.h"
 #include "tests/common/temp_folder.h"
-#include "tests/server_monitor/fake_game_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -38,11 +37,10 @@ protected:
                    "[ProgramData]\r\nStartUp=0\r\nBaseDir=/home/me/AVIORA\r\n"
                    "BaseExe=/simcore.exe\r\nPrevServer=Alpha\r\nPrevUser=pilot\r\n"
                    "PrevHost=10.0.0.9\r\nPrevPath=/g/simcore.exe\r\nPrevPort=7916\r\n");
-        app = std::make_unique<CAvclntApp>(dir.path(), dir.path().string(), clock, relay);
-        app->useGameWindows(windows);
-        app->loadSettings();
-        frame = std::make_unique<CMainFrame>(*app, clock, sounds, relay, FrameDesktop{false});
+        app = std::make_unique<CAvclntApp>(dir.path(), dir.path().string(), clock, parts);
+        frame = std::make_unique<CMainFrame>(*app, clock, sounds, FrameDesktop{false});
         new GameStartCommands(*frame, *app);
+        app->startUp();
     }
 
     bool waitForLaunches(std::size_t count) {
@@ -51,9 +49,11 @@ protected:
 
     TempFolder dir;
     ManualClock clock;
-    WindowEventRelay relay;
     Silence sounds;
-    test::FakeGameWindows windows;
+    // The game's windows held in memory, through the application's parts.
+    std::shared_ptr<test::RecordingAvclntParts> parts =
+        std::make_shared<test::RecordingAvclntParts>();
+    test::FakeGameWindows& windows = parts->windows;
     std::unique_ptr<CAvclntApp> app;
     std::unique_ptr<CMainFrame> frame;
 };

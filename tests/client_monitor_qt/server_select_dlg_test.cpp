@@ -1,6 +1,6 @@
 #include "client_monitor/qt/server_select_dlg.h"
 
-#include "common/profile.h"
+#include "client_monitor/core/settings_store.h"
 #include "tests/common/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +54,8 @@ protected:
     CConnectDlg& open(const std::vector<ServerEntry>& stored = {}) {
         if (!stored.empty())
             writeBytes(dir / "Avclnt.ini", serverSection(stored));
-        dlg = std::make_unique<CConnectDlg>(profile, "/home/me/AVIORA", "/simcore.exe");
+        dlg = std::make_unique<CConnectDlg>(store.section(server::kSection), "/home/me/AVIORA",
+                                            "/simcore.exe");
         dlg->show();
         return *dlg;
     }
@@ -88,7 +89,7 @@ protected:
     }
 
     TempFolder dir;
-    Profile profile{dir / "Avclnt.ini"};
+    SettingsStore store{dir.path(), "/home/me"};
     std::unique_ptr<CConnectDlg> dlg;
 };
 
@@ -217,8 +218,8 @@ TEST_F(ServerSelect, BrowseOpensTheFileDialogInTheGameFolder) {
     const auto game = dir / "AVIORA";
     std::filesystem::create_directories(game);
     writeBytes(game / "simcore.exe", "#!/bin/sh\n");
-    auto d = std::make_unique<CConnectDlg>(profile, QString::fromStdString(game.string()),
-                                           "/simcore.exe");
+    auto d = std::make_unique<CConnectDlg>(store.section(server::kSection),
+                                           QString::fromStdString(game.string()), "/simcore.exe");
     d->show();
     std::string title, folder, suffix;
     QStringList filters;

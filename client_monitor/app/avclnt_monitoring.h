@@ -1,0 +1,64 @@
+#pragma once
+// Monitoring in the client monitor: the local address list that the router tells the player's
+// connections by (from the interface table, or a fixed list for captures made on another
+// host), the live capture on the interface address that UseIP chooses, and the restart that
+// follows a change of that address.
+
+#include "capture/pcap/capture_code.h"
+#include "capture/pcap/datagram_sink.h"
+#include "client_monitor/app/avclnt_live_parts.h"
+#include "client_monitor/core/connection_router.h"
+#include "common/error_log.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace av {
+
+class AvclntMonitoring {
+public:
+    // `owner` receives the datagrams; `useIP` is read at every start; `changed` is told when
+    // monitoring goes on or off. All must outlive the object.
+    AvclntMonitoring(AvclntLiveParts& parts, DatagramSink& owner, ConnectionRouter& router,
+                     const ErrorLog& errorLog, const int& useIP,
+                     std::function<void(bool on)> changed);
+
+    AvclntMonitoring(const AvclntMonitoring&) = delete;
+    AvclntMonitoring& operator=(const AvclntMonitoring&) = delete;
+
+    // Reads the local address list and starts the capture on the interface address with index
+    // UseIP. A failure goes to the error log as one line and leaves monitoring off. A restart
+    // still waiting is dropped: this start takes its place.
+    CaptureCode start();
+    // Stops the capture; a restart still waiting is dropped.
+    void stop();
+    bool on() const { return on_; }
+    // The capture's address changed: while monitoring, the capture stops and starts again
+    // `delayMs` later, by a timer (nothing waits meanwhile).
+    void restartLater(int delayMs);
+    bool restartWaiting() const { return restartTimer_->waiting(); }
+
+    // An empty list gives the interface table back as the source.
+    void setFixedLocalAddresses(std::vector<std::uint32_t> addresses);
+    // The local address list into the router, without capturing. False when the table
+    // cannot be read.
+    bool loadLocalAddresses();
+    // The interface table as it stands now, in its order; empty when it cannot be read.
+    std::vector<std::uint32_t> interfaceAddresses() const;
+
+private:
+    AvclntLiveParts& parts_;
+    DatagramSink& owner_;
+    ConnectionRouter& router_;
+    const ErrorLog& errorLog_;
+    const int& useIP_;
+    std::function<void(bool)> changed_;
+    std::unique_ptr<AvclntCapture> capture_; // made at the first start
+    std::unique_ptr<OneShotTimer> restartTimer_;
+    std::vector<std::uint32_t> fixedLocal_;
+    bool on_ = false;
+};
+
+} // namespace av
