@@ -4,8 +4,8 @@
 #include "client_monitor/app/avclnt_console.h"
 #include "client_monitor/app/avclnt_replay.h"
 #include "client_monitor/app/cavclntapp.h"
-#include "client_monitor/net/process_folders.h"
 #include "client_monitor/core/avclnt_keys.h"
+#include "client_monitor/net/process_folders.h"
 #include "console/core/console_usage.h"
 #include "console/core/replay_clock.h"
 #include "console/qt/console_stop_signals.h"
@@ -150,17 +150,17 @@ int runLive(const ConsoleOptions& options) {
 } // namespace
 
 std::string avclntUsage() {
-    return consoleUsage(
-        {.name = "Avclnt",
-         .about = "AVIORA client monitor.",
-         .windowed = true,
-         .windows = "windows",
-         .output = "what the connection windows and the chat window would show",
-         .maxLocalAddresses = ConnectionRouter::kLocalAddressSlots,
-         .localAddressSource = "the interface table",
-         .gameArguments = "with the window: start the game at once with the previous server, "
-                          "these words going to the game first (after a lone --, words that "
-                          "start with -- too)"});
+    return consoleUsage({.name = "Avclnt",
+                         .about = "AVIORA client monitor.",
+                         .windowed = true,
+                         .windows = "windows",
+                         .output = "what the connection windows and the chat window would show",
+                         .maxLocalAddresses = ConnectionRouter::kLocalAddressSlots,
+                         .localAddressSource = "the interface table",
+                         .gameArguments =
+                             "with the window: start the game at once with the previous server, "
+                             "these words going to the game first (after a lone --, words that "
+                             "start with -- too)"});
 }
 
 int runAvclntHeadless(int& argc, char** argv, const ConsoleOptions& options) {

@@ -6,13 +6,13 @@
 // hands the started client to the error-dialog duty.
 
 #include "client_monitor/app/avclnt_live_parts.h"
-#include "client_monitor/net/close_error_qt_timers.h"
 #include "client_monitor/core/avclnt_settings.h"
 #include "client_monitor/core/connection_router.h"
 #include "client_monitor/core/game_command.h"
 #include "client_monitor/core/game_error_closer.h"
 #include "client_monitor/core/server_list.h"
 #include "client_monitor/core/server_port_list.h"
+#include "client_monitor/net/close_error_qt_timers.h"
 #include "common/error_log.h"
 #include "game_interface/core/game_windows.h"
 

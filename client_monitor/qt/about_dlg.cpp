@@ -11,8 +11,8 @@ QString CAboutDlg::VersionText() {
 }
 
 CAboutDlg::CAboutDlg(QWidget* parent)
-    : AboutBox(AvclntIcon(), {text(avclnt_ui::kAboutCaption), VersionText(),
-                              text(avclnt_ui::kAboutCredit)},
+    : AboutBox(AvclntIcon(),
+               {text(avclnt_ui::kAboutCaption), VersionText(), text(avclnt_ui::kAboutCredit)},
                parent) {}
 
 } // namespace av::avclnt

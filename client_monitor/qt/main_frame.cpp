@@ -67,8 +67,8 @@ CMainFrame::CMainFrame(CAvclntApp& app, const Clock& clock, SoundPlayer& sounds,
     connect(&app_, &CAvclntApp::windowClosing, this, &CMainFrame::windowClosing,
             Qt::DirectConnection);
     connect(
-        &app_, &CAvclntApp::soundWanted, this, [this](std::string_view file) { sounds_.play(file); },
-        Qt::DirectConnection);
+        &app_, &CAvclntApp::soundWanted, this,
+        [this](std::string_view file) { sounds_.play(file); }, Qt::DirectConnection);
     connect(
         &app_, &CAvclntApp::chatWindowLine, this,
         [this](std::string_view line) {

@@ -75,9 +75,9 @@ public:
     // "設定(&M)": the settings sheet over the window; after OK the application applies its
     // values (CAvclntApp::applySheet), after Cancel nothing changes.
     void OpenSettingsSheet();
-    void ShowHelpTopics();  // "トピックの検索(&H)"
-    void ShowAbout();       // "バージョン情報(&A)..."
-    void Exit();            // "終了(&X)"
+    void ShowHelpTopics(); // "トピックの検索(&H)"
+    void ShowAbout();      // "バージョン情報(&A)..."
+    void Exit();           // "終了(&X)"
     void SetTopMost(bool on);
 
     // The action of a menu command (avclnt_ui::Command), or nullptr.

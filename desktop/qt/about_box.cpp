@@ -6,8 +6,7 @@
 
 namespace av {
 
-AboutBox::AboutBox(const QIcon& icon, const AboutTexts& texts, QWidget* parent)
-    : QDialog(parent) {
+AboutBox::AboutBox(const QIcon& icon, const AboutTexts& texts, QWidget* parent) : QDialog(parent) {
     setWindowTitle(texts.caption);
     setWindowIcon(icon);
 

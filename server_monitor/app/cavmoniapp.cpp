@@ -3,9 +3,9 @@
 #include "chat/core/chat_log.h"
 #include "chat/core/log_folder.h"
 #include "common/game_text.h"
-#include "server_monitor/traffic/core/captured_chat.h"
-#include "server_monitor/supervision/core/restart_countdown.h"
 #include "server_monitor/glimiter/net/cavconnect.h"
+#include "server_monitor/supervision/core/restart_countdown.h"
+#include "server_monitor/traffic/core/captured_chat.h"
 
 #include <algorithm>
 #include <utility>
@@ -23,7 +23,6 @@ constexpr std::string_view kCannotSaveProgramData = "Cannot save [ProgramData] t
 constexpr std::string_view kCannotSaveBanGravity = "Cannot save [BanGravity] to Avmoni.ini";
 constexpr std::string_view kCannotSaveDialog = "Cannot save [AvmoniDlg] to Avmoni.ini";
 constexpr std::string_view kCannotSaveServerHost = "Cannot save [ServerHost] to Avmoni.ini";
-constexpr std::string_view kCannotWriteEventLog = "Cannot write the event log ";
 constexpr std::string_view kCannotReadSettings = "Cannot read Avmoni.ini; the defaults are used";
 
 } // namespace
@@ -33,14 +32,13 @@ CAvmoniApp::CAvmoniApp(const Clock& clock, AvmoniAppOptions options, QObject* pa
       errorLog_(options_.workingFolder / kErrorLogFileName, clock),
       parts_(options_.liveParts ? options_.liveParts : systemLiveParts()),
       settings_(options_.workingFolder / avmoni::kSettingsFileName, options_.homeFolder),
-      eventLog_(LogFolderPath(options_.workingFolder), clock), monitorLog_({}, eventLog_),
-      handler_(table_, counters_, packList_, clock, *this),
+      traffic_(clock, options_.workingFolder, errorLog_,
+               options_.hostNameLookup ? options_.hostNameLookup : ReverseLookup(reverseLookup)),
       settingsWriter_(parts_->settingsWriter()),
-      capture_(parts_->capture(*this, errorLog_), errorLog_),
-      lookups_(options_.hostNameLookup ? options_.hostNameLookup : ReverseLookup(reverseLookup)) {
-    eventLog_.setFailureReport([this](const std::filesystem::path& file) {
-        errorLog_.write(std::string(kCannotWriteEventLog) + file.string());
-    });
+      capture_(parts_->capture(*this, errorLog_), errorLog_) {
+    connect(&traffic_, &TrafficWatch::userEvent, this, &CAvmoniApp::userEvent);
+    connect(&traffic_, &TrafficWatch::capturedChat, this,
+            [this](std::string_view text) { onCapturedChat(text); });
     statusTimer_.setInterval(kStatusIntervalMs);
     connect(&statusTimer_, &QTimer::timeout, this, [this] { tickStatus(); });
 }
@@ -57,7 +55,7 @@ void CAvmoniApp::startUp() {
     //    also never written, so that it stays as it is for its owner to see.
     if (!settings_.load())
         errorLog_.write(kCannotReadSettings);
-    monitorLog_.setSettings(settings_.logPage());
+    traffic_.setLogPage(settings_.logPage());
     // 2. The host's own addresses, against which the traffic is classified.
     if (options_.localAddresses)
         localAddresses_ = *options_.localAddresses;
@@ -68,7 +66,7 @@ void CAvmoniApp::startUp() {
     //    the logs are tried regardless.
     logFolderReady_ = EnsureLogFolder(options_.workingFolder);
     // 4. The pack list.
-    packList_.Load(packListPath());
+    traffic_.loadPackList(packListPath());
     // 5-10. The live parts (see startLiveParts).
     if (options_.live)
         startLiveParts();
@@ -78,8 +76,9 @@ void CAvmoniApp::startLiveParts() {
     // 5. The supervision: its watch thread runs from here to the end, whether or not a server
     //    is under control.
     gameWindows_ = parts_->gameWindows();
-    supervision_ =
-        std::make_unique<ServerSupervision>(*gameWindows_, clock_, eventLog_, table_, errorLog_);
+    supervision_ = std::make_unique<ServerSupervision>(*gameWindows_, clock_,
+                                                       traffic_.eventLogForSupervision(),
+                                                       traffic_.tableForSupervision(), errorLog_);
     supervision_->applySettings(settings(), closeInterval());
     supervision_->applyServerHost(serverHostSettings());
     connect(supervision_.get(), &ServerSupervision::restartCountdown, this,
@@ -131,30 +130,21 @@ void CAvmoniApp::shutDown() {
     // 5. What the application holds of [AvmoniDlg] and the log page's keys, whichever front
     //    end ran; a replay leaves the settings file as it found it.
     if (options_.live || options_.saveSettingsAtExit) {
-        settings_.setLogPage(monitorLog_.settings());
+        settings_.setLogPage(logPageSettings());
         settings_.save(avmoni::kOnExit);
     }
     // 6. The running host-name lookups finish.
-    lookups_.waitAll();
+    traffic_.waitForLookups();
 }
 
 const std::string& CAvmoniApp::tickStatus() {
-    const std::string& text = statusLine_.tick(table_.counts(), counters_, clock_.milliseconds());
+    const std::string& text = traffic_.tickStatus();
     emit statusChanged(QString::fromStdString(text));
     if (options_.live) {
-        if (const auto line = capture_.lookAtHealth(clock_.nowSeconds(), handler_.badChecksums()))
+        if (const auto line = capture_.lookAtHealth(clock_.nowSeconds(), traffic_.badChecksums()))
             emit captureHealthReport(QString::fromStdString(*line));
     }
     return text;
-}
-
-void CAvmoniApp::lookUpOnlineHostNames() {
-    if (!options_.live || !settings().resolveName)
-        return;
-    for (ConnectionEntry& entry : table_.entries()) {
-        if (entry.online)
-            lookups_.startLookup(entry);
-    }
 }
 
 avmoni::SheetValues CAvmoniApp::sheetValues() const {
@@ -180,7 +170,7 @@ void CAvmoniApp::applySheet(const avmoni::SheetValues& values) {
     avmoni::ProgramData data = settings();
     avmoni::LogPageSettings logPage = logPageSettings();
     avmoni::takeBootconfValues(values.bootconf, data, logPage);
-    monitorLog_.setSettings(logPage);
+    traffic_.setLogPage(logPage);
     settings_.setProgramData(data);
     applyTrafficSettings();
     avmoni::MainDialogSettings dialog = dialogSettings();
@@ -191,7 +181,7 @@ void CAvmoniApp::applySheet(const avmoni::SheetValues& values) {
     // 4: the pack list.
     data.packFile = values.packFile;
     settings_.setProgramData(data);
-    packList_.Load(packListPath());
+    traffic_.loadPackList(packListPath());
     // 5-10: the capture and the filters move to the chosen interface with the new list.
     stopCapture();
     if (denyList_)
@@ -246,20 +236,6 @@ void CAvmoniApp::saveWindowPlacement(int left, int top, int width, int height) {
     settings_.saveMainDialog(avmoni::kOnWindowClose);
 }
 
-void CAvmoniApp::terminate() {
-    if (supervision_)
-        supervision_->terminate();
-}
-
-std::optional<WindowId> CAvmoniApp::findRunningServer() {
-    return supervision_ ? supervision_->findRunningServer() : std::nullopt;
-}
-
-void CAvmoniApp::watchLaunchEnabled(QObject* receiver, std::function<void(bool)> changed) {
-    if (supervision_)
-        supervision_->watchLaunchEnabled(receiver, std::move(changed));
-}
-
 // The players hear it from the G limiter, in the game's chat form and encoding, when it is
 // connected; otherwise nobody can be told.
 void CAvmoniApp::announceRestart(std::int64_t secondsLeft) {
@@ -280,23 +256,7 @@ std::uint32_t CAvmoniApp::filterLocalAddress() const {
     return localAddresses_[static_cast<std::size_t>(index)];
 }
 
-void CAvmoniApp::applyTrafficSettings() {
-    TrafficSettings traffic;
-    traffic.localAddresses = localAddresses_;
-    traffic.serverPort = settings().port;
-    traffic.checksum = settings().checksum;
-    traffic.resolveName = settings().resolveName;
-    handler_.setSettings(traffic);
-    handler_.setResolver(options_.live ? &lookups_ : nullptr);
-}
-
-void CAvmoniApp::userEventRaised(UserEvent event, std::int64_t packetTime,
-                                 const ConnectionEntry& entry) {
-    if (const EventRow* row = monitorLog_.record(event, packetTime, entry))
-        emit userEvent(*row);
-}
-
-void CAvmoniApp::onChat(std::string_view text) {
+void CAvmoniApp::onCapturedChat(std::string_view text) {
     const CapturedChatRoute route = routeCapturedChat(text, glimit(), settings().chatLog);
     if (route.show)
         emit chatLine(QByteArray(text.data(), static_cast<qsizetype>(text.size())));

@@ -1,8 +1,8 @@
 #pragma once
 // CAvmoniApp: the server monitor's application object, a coordinator. It owns the settings
-// store, the capture, the connection table and counters, the pack list, the event log, the
-// host-name lookups and the live parts; it runs the start-up and shut-down orders and hands
-// each part its share of the settings sheet in their fixed order. It has no widget and hands
+// store, the capture, the traffic watch (connection table, event log, status), and the live
+// parts; it runs the start-up and shut-down orders and hands each part its share of the
+// settings sheet in their fixed order. It has no widget and hands
 // out no part to change: the front ends read const views, call its commands, and hear user
 // events, chat lines and the one-second status as signals, so the window and the console
 // front end are two listeners of the same object.
@@ -10,18 +10,13 @@
 #include "capture/pcap/datagram_sink.h"
 #include "common/clock.h"
 #include "common/error_log.h"
-#include "packlist/core/packlist.h"
 #include "server_monitor/app/avmoni_app_options.h"
 #include "server_monitor/app/avmoni_capture.h"
-#include "server_monitor/supervision/adapter/server_supervision.h"
 #include "server_monitor/core/avmoni_sheet_values.h"
-#include "server_monitor/traffic/core/connection_table.h"
-#include "server_monitor/traffic/core/datagram_handler.h"
-#include "server_monitor/traffic/core/event_log.h"
-#include "server_monitor/traffic/core/monitor_log.h"
-#include "server_monitor/settings/core/settings_store.h"
-#include "server_monitor/traffic/core/status_line.h"
 #include "server_monitor/denylist/net/avmoni_deny_list.h"
+#include "server_monitor/settings/core/settings_store.h"
+#include "server_monitor/supervision/adapter/server_supervision.h"
+#include "server_monitor/traffic/adapter/traffic_watch.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -32,17 +27,9 @@
 #include <string>
 #include <vector>
 
-// Not registered at start-up: Qt 6 registers a signal's argument types when a queued
-// connection first needs them, and a registration leaves the processor's upper AVX state
-// dirty (see vector_state.h).
-Q_DECLARE_METATYPE(av::EventRow)
-
 namespace av {
 
-class CAvmoniApp : public QObject,
-                   public ServerCommandTarget,
-                   private TrafficListener,
-                   private DatagramSink {
+class CAvmoniApp : public QObject, private DatagramSink {
     Q_OBJECT
 
 public:
@@ -66,14 +53,14 @@ public:
     void stopCapture() { capture_.stop(); }
     bool capturing() const { return capture_.capturing(); }
     // One captured IPv4 datagram, handled at the clock's time.
-    void handleDatagram(ByteView datagram) { handler_.onCapturedDatagram(datagram); }
+    void handleDatagram(ByteView datagram) { traffic_.handleDatagram(datagram); }
 
     // The one-second status: builds the status text at the clock's time and emits it.
     const std::string& tickStatus();
     // Makes the next status tick measure its rates from now.
-    void setStatusBaseline() { statusLine_.setBaseline(counters_, clock_.milliseconds()); }
+    void setStatusBaseline() { traffic_.setStatusBaseline(); }
     // Starts a host-name lookup for every online entry (after ResolveName was switched on).
-    void lookUpOnlineHostNames();
+    void lookUpOnlineHostNames() { traffic_.lookUpOnlineHostNames(); }
 
     // A ban from the connection or the log list ("アクセス禁止(&A)"): the address's filter on
     // the local address of InterfaceNumber, its entry (address, host mask, the user name as
@@ -83,7 +70,7 @@ public:
         return denyList_ && denyList_->banHost(filterLocalAddress(), address, comment);
     }
     // The connection list's "削除": the entry leaves the table.
-    void clearConnection(std::size_t index) { table_.clear(table_[index]); }
+    void clearConnection(std::size_t index) { traffic_.clearConnection(index); }
 
     // The settings sheet's values, filled from the settings in force, and the capture's
     // choices for InterfaceNumber.
@@ -120,18 +107,9 @@ public:
         return settings_.section(section);
     }
 
-    // The game server's commands; without a supervision (before start-up, a replay) they do
-    // nothing.
-    bool supervisesServer() const { return supervision_ != nullptr; }
-    bool launch() override { return supervision_ && supervision_->launch(); }
-    void terminate() override;
-    std::optional<WindowId> findRunningServer() override;
-    bool takeControl(WindowId window) override {
-        return supervision_ && supervision_->takeControl(window);
-    }
-    bool underControl() const override { return supervision_ && supervision_->underControl(); }
-    bool launchEnabled() const override { return !supervision_ || supervision_->launchEnabled(); }
-    void watchLaunchEnabled(QObject* receiver, std::function<void(bool)> changed) override;
+    // The game server's commands, for the window's menus; nullptr without a supervision
+    // (before start-up, a replay).
+    ServerCommandTarget* serverCommands() { return supervision_.get(); }
     // Restarts after crashes are held by the crash-loop breaker.
     bool restartsHeld() const { return supervision_ && supervision_->restartsHeld(); }
 
@@ -140,7 +118,9 @@ public:
     // sheet last set them.
     const avmoni::ProgramData& settings() const { return settings_.programData(); }
     const avmoni::ServerHostSettings& serverHostSettings() const { return settings_.serverHost(); }
-    const avmoni::LogPageSettings& logPageSettings() const { return monitorLog_.settings(); }
+    const avmoni::LogPageSettings& logPageSettings() const {
+        return traffic_.monitorLog().settings();
+    }
     const avmoni::MainDialogSettings& dialogSettings() const { return settings_.mainDialog(); }
     bool glimit() const { return settings_.mainDialog().glimit; }
     int closeInterval() const { return settings_.mainDialog().closeInterval; }
@@ -152,11 +132,11 @@ public:
     const DenyList* denyList() const { return denyList_ ? &denyList_->list() : nullptr; }
     const ServerSupervision* supervision() const { return supervision_.get(); }
     const LimiterControl* limiter() const { return limiter_.get(); }
-    const ConnectionTable& table() const { return table_; }
-    const TrafficCounters& counters() const { return counters_; }
-    const MonitorLog& monitorLog() const { return monitorLog_; }
+    const ConnectionTable& table() const { return traffic_.table(); }
+    const TrafficCounters& counters() const { return traffic_.counters(); }
+    const MonitorLog& monitorLog() const { return traffic_.monitorLog(); }
     const ErrorLog& errorLog() const { return errorLog_; }
-    const CPacklist& packList() const { return packList_; }
+    const CPacklist& packList() const { return traffic_.packList(); }
     const std::filesystem::path& workingFolder() const { return options_.workingFolder; }
 
 signals:
@@ -171,21 +151,13 @@ signals:
     void captureHealthReport(const QString& consoleLine);
 
 private:
-    void onLogin(std::int64_t time, const ConnectionEntry& e) override {
-        userEventRaised(UserEvent::Login, time, e);
-    }
-    void onLogout(std::int64_t time, const ConnectionEntry& e) override {
-        userEventRaised(UserEvent::Logout, time, e);
-    }
-    void onJoin(std::int64_t time, const ConnectionEntry& e) override {
-        userEventRaised(UserEvent::Join, time, e);
-    }
-    void onChat(std::string_view text) override;
     // Live traffic is handled at the clock's own time, like every other event.
     void onDatagram(ByteView datagram, std::int64_t) override { handleDatagram(datagram); }
-    void userEventRaised(UserEvent event, std::int64_t packetTime, const ConnectionEntry& entry);
+    void onCapturedChat(std::string_view text);
     void startLiveParts();
-    void applyTrafficSettings();
+    void applyTrafficSettings() {
+        traffic_.setSettings(localAddresses_, settings(), options_.live);
+    }
     // The local address the deny list's filters go on: the entry InterfaceNumber of the list.
     std::uint32_t filterLocalAddress() const;
     std::filesystem::path packListPath() const;
@@ -199,13 +171,8 @@ private:
     LocalAddressList localAddresses_{};
     bool logFolderReady_ = false;
 
-    ConnectionTable table_;
-    TrafficCounters counters_;
-    CPacklist packList_;
-    EventLog eventLog_;
-    MonitorLog monitorLog_;
-    DatagramHandler handler_;
-    StatusLine statusLine_;
+    // Before the parts below, which write into its table and event log.
+    TrafficWatch traffic_;
     QTimer statusTimer_;
     std::unique_ptr<SettingsWriter> settingsWriter_;
     AvmoniCapture capture_;
@@ -217,9 +184,6 @@ private:
     // Only a live run has the G limiter's game client.
     std::unique_ptr<LimiterControl> limiter_;
     bool started_ = false;
-    // Declared last, so it goes first: its end waits for the lookups, which write into the
-    // table above.
-    HostNameLookups lookups_;
 };
 
 } // namespace av

@@ -11,11 +11,11 @@
 #include "common/clock.h"
 #include "common/error_log.h"
 #include "game_interface/core/game_windows.h"
-#include "server_monitor/glimiter/core/glimit_values.h"
 #include "server_monitor/denylist/core/deny_list.h"
-#include "server_monitor/glimiter/core/g_limits.h"
-#include "server_monitor/settings/core/settings_store.h"
 #include "server_monitor/denylist/net/nftables_runner.h"
+#include "server_monitor/glimiter/core/g_limits.h"
+#include "server_monitor/glimiter/core/glimit_values.h"
+#include "server_monitor/settings/core/settings_store.h"
 
 #include <QByteArray>
 
@@ -95,9 +95,8 @@ public:
     virtual std::unique_ptr<GameWindows> gameWindows() = 0;
     // `settings` holds [BanGravity] and [Avconnect] and outlives the limiter; `folder` holds
     // the "Log" folder of the chat log.
-    virtual std::unique_ptr<LimiterControl> limiter(avmoni::SettingsStore& settings,
-                                                    const Clock& clock,
-                                                    std::filesystem::path folder) = 0;
+    virtual std::unique_ptr<LimiterControl>
+    limiter(avmoni::SettingsStore& settings, const Clock& clock, std::filesystem::path folder) = 0;
     virtual std::unique_ptr<SettingsWriter> settingsWriter() = 0;
 };
 

@@ -4,8 +4,8 @@
 #include "capture/pcap/cpacketcap.h"
 #include "game_interface/linux/linux_game_windows.h"
 #include "server_monitor/app/live_parts.h"
-#include "server_monitor/glimiter/net/cavkiller.h"
 #include "server_monitor/denylist/net/lib_nftables.h"
+#include "server_monitor/glimiter/net/cavkiller.h"
 
 #include <utility>
 

@@ -7,9 +7,9 @@
 #include "server_monitor/app/app_options.h"
 #include "server_monitor/app/avmoni_headless.h"
 #include "server_monitor/app/cavmoniapp.h"
-#include "server_monitor/ui/avmoni_commands.h"
 #include "server_monitor/qt/avmoni_dlg.h"
 #include "server_monitor/supervision/qt/server_commands.h"
+#include "server_monitor/ui/avmoni_commands.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -47,8 +47,8 @@ int runAvmoniWindow(int& argc, char** argv, const AvmoniOptions& options) {
     {
         CAvmoniDlg window(app, clock);
         // The game server's commands; owned by the window.
-        if (app.supervisesServer())
-            new ServerCommands(window.ServerMenus(), app);
+        if (ServerCommandTarget* server = app.serverCommands())
+            new ServerCommands(window.ServerMenus(), *server);
         QObject::connect(&window, &QDialog::finished, &qapp, &QCoreApplication::quit);
         ConsoleStopSignals stopSignals;
         QObject::connect(&stopSignals, &ConsoleStopSignals::stopRequested, &window,

@@ -11,12 +11,12 @@
 #include "common/clock.h"
 #include "common/error_log.h"
 #include "common/text_file.h"
-#include "tests/common/temp_folder.h"
 #include "tests/capture_pcap/peers.h"
-#include "tests/support/qt_wait.h"
 #include "tests/capture_pcap/recording_sink.h"
 #include "tests/capture_pcap/without_capability.h"
+#include "tests/common/temp_folder.h"
 #include "tests/support/netns_scope.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/test_hosts.h"
 
 #include <gtest/gtest.h>

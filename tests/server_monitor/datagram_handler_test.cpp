@@ -434,9 +434,9 @@ TEST_F(DatagramHandlerTest, ResentBytesCountOnceAndSegmentsOutOfOrderAllCount) {
     listener.lines.clear();
     handle(toServer(pilot, {}, test::kFinAck));
     handle(toServer(pilot, first, kPshAck, kStart));
-    EXPECT_THAT(listener.lines,
-                ElementsAre("LOGOUT 1000 #0 pilot 10.0.0.5:3000", "LOGIN 1000 #0 pilot 10.0.0.5:3000",
-                            "JOIN 1000 #0 pilot 10.0.0.5:3000"));
+    EXPECT_THAT(listener.lines, ElementsAre("LOGOUT 1000 #0 pilot 10.0.0.5:3000",
+                                            "LOGIN 1000 #0 pilot 10.0.0.5:3000",
+                                            "JOIN 1000 #0 pilot 10.0.0.5:3000"));
 }
 
 TEST_F(DatagramHandlerTest, FrameCutBySegmentEndIsDropped) {

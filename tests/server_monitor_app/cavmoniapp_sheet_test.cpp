@@ -266,7 +266,7 @@ const std::vector<ApplyCase> kCases{
      }},
     {"with a server under control the pop-up timer restarts at the new period",
      [](LiveRun& r) {
-         ASSERT_TRUE(r.app->launch());
+         ASSERT_TRUE(r.app->serverCommands()->launch());
          EXPECT_EQ(r.app->supervision()->timerPeriod(ControlTimer::ClosePopups), 800);
      },
      [](avmoni::SheetValues& v) { v.bootconf.closeIntervalSeconds = 2.5; }, kUnchangedSteps,

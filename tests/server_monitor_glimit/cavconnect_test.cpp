@@ -60,8 +60,8 @@ protected:
     }
 
     std::unique_ptr<CAvconnect> makeClient(CAvconnect::Timing timing = {}) {
-        auto client = std::make_unique<CAvconnect>(loadedSettings(), clock, dir.path(),
-                                                   nullptr, timing);
+        auto client =
+            std::make_unique<CAvconnect>(loadedSettings(), clock, dir.path(), nullptr, timing);
         client->Open();
         return client;
     }

@@ -84,8 +84,7 @@ protected:
     }
 
     std::unique_ptr<CAvkiller> startLimiter(CAvconnect::Timing timing = {}) {
-        auto k = std::make_unique<CAvkiller>(loadedSettings(), clock, dir.path(),
-                                             nullptr, timing);
+        auto k = std::make_unique<CAvkiller>(loadedSettings(), clock, dir.path(), nullptr, timing);
         k->Open();
         EXPECT_TRUE(k->ConnectAsLimiter(CAvconnect::kLoopback, port_));
         return k;

@@ -89,7 +89,7 @@ struct CrashLoopInTheWindow : ::testing::Test {
 };
 
 TEST_F(CrashLoopInTheWindow, TheCaptionAndTrayTipSayRestartsAreHeldUntilTheNextLaunch) {
-    ASSERT_TRUE(app->launch());
+    ASSERT_TRUE(app->serverCommands()->launch());
     ASSERT_TRUE(serverWindowFound());
     crash(); // restarted: the one restart the window allows
     ASSERT_EQ(parts->windowsMade->launches().size(), 2u);
@@ -115,7 +115,7 @@ TEST_F(CrashLoopInTheWindow, TheCaptionAndTrayTipSayRestartsAreHeldUntilTheNextL
     EXPECT_EQ(tip().rfind(kNote, 0), 0u) << "the right click keeps the note: " << tip();
 
     // "AV 起動" releases the breaker; the note goes with the next tick.
-    ASSERT_TRUE(app->launch());
+    ASSERT_TRUE(app->serverCommands()->launch());
     EXPECT_FALSE(supervision().restartsHeld());
     tick();
     EXPECT_EQ(tip(), window->StatusText().toStdString());

@@ -5,9 +5,9 @@
 
 #include "capture/core/raw_address.h"
 #include "packlist/qt/packlist_page.h"
-#include "server_monitor/settings/qt/bootconf_page.h"
-#include "server_monitor/glimiter/qt/glimit_page.h"
 #include "server_monitor/denylist/qt/ipfilter_page.h"
+#include "server_monitor/glimiter/qt/glimit_page.h"
+#include "server_monitor/settings/qt/bootconf_page.h"
 #include "server_monitor/supervision/qt/schedule_page.h"
 #include "server_monitor/supervision/qt/server_host_page.h"
 #include "sheet/qt/interface_address_combo.h"

@@ -4,11 +4,11 @@
 #include "common/clock.h"
 #include "common/profile.h"
 #include "server_monitor/app/cavmoniapp.h"
-#include "server_monitor/traffic/core/event_log.h"
-#include "server_monitor/ui/avmoni_commands.h"
 #include "server_monitor/qt/avmoni_dlg.h"
+#include "server_monitor/traffic/core/event_log.h"
 #include "server_monitor/traffic/qt/connect_dlg.h"
 #include "server_monitor/traffic/qt/monitor_dlg.h"
+#include "server_monitor/ui/avmoni_commands.h"
 #include "tests/common/temp_folder.h"
 
 #include <QAction>

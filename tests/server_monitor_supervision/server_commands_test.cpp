@@ -4,8 +4,8 @@
 
 #include "capture/core/raw_address.h"
 #include "server_monitor/app/cavmoniapp.h"
-#include "server_monitor/supervision/adapter/server_supervision.h"
 #include "server_monitor/qt/avmoni_dlg.h"
+#include "server_monitor/supervision/adapter/server_supervision.h"
 #include "server_monitor/supervision/qt/findwindow_dlg.h"
 #include "tests/common/temp_folder.h"
 #include "tests/server_monitor/fake_game_windows.h"
@@ -52,8 +52,8 @@ protected:
         app = std::make_unique<CAvmoniApp>(clock, options);
         app->startUp();
         // A supervision of the test's own, over the in-memory window system.
-        supervision = std::make_unique<ServerSupervision>(windows, clock, eventLog, table,
-                                                          app->errorLog());
+        supervision =
+            std::make_unique<ServerSupervision>(windows, clock, eventLog, table, app->errorLog());
         avmoni::ProgramData data = app->settings();
         data.folderPath = "/games/AVIORA";
         supervision->applySettings(data, 800);

@@ -1,9 +1,9 @@
 #include "server_monitor/denylist/qt/deny_host_command.h"
 
 #include "common/game_text.h"
-#include "server_monitor/ui/avmoni_commands.h"
 #include "server_monitor/traffic/qt/connect_dlg.h"
 #include "server_monitor/traffic/qt/monitor_dlg.h"
+#include "server_monitor/ui/avmoni_commands.h"
 
 #include <QAction>
 #include <QMenu>

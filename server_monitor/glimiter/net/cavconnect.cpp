@@ -24,8 +24,8 @@ constexpr std::uint32_t kLastDispatchedType = 44;
 
 CAvconnect::CAvconnect(avmoni::SettingsStore& settings, const Clock& clock,
                        std::filesystem::path baseFolder, QObject* parent, Timing timing)
-    : QObject(parent), settings_(settings), clock_(clock),
-      baseFolder_(std::move(baseFolder)), timing_(timing) {
+    : QObject(parent), settings_(settings), clock_(clock), baseFolder_(std::move(baseFolder)),
+      timing_(timing) {
     connect(&socket_, &QTcpSocket::connected, this, &CAvconnect::onSocketConnected);
     connect(&socket_, &QTcpSocket::errorOccurred, this, &CAvconnect::onSocketError);
     connect(&socket_, &QTcpSocket::readyRead, this, &CAvconnect::onSocketReadyRead);

@@ -16,9 +16,9 @@
 #include "common/byte_order.h"
 #include "common/clock.h"
 #include "common/fixed_text.h"
-#include "server_monitor/settings/core/settings_store.h"
 #include "protocol/core/frame.h"
 #include "protocol/core/stream_frame_reader.h"
+#include "server_monitor/settings/core/settings_store.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -53,8 +53,8 @@ public:
 
     // `settings` holds [Avconnect] AvVersion and outlives the object; `baseFolder` holds the
     // "Log" folder of the chat log; `clock` dates chat-log lines.
-    CAvconnect(avmoni::SettingsStore& settings, const Clock& clock, std::filesystem::path baseFolder,
-               QObject* parent = nullptr, Timing timing = {});
+    CAvconnect(avmoni::SettingsStore& settings, const Clock& clock,
+               std::filesystem::path baseFolder, QObject* parent = nullptr, Timing timing = {});
     // As DestroyWindow.
     ~CAvconnect() override;
 

@@ -1,9 +1,9 @@
 #include "server_monitor/glimiter/net/cavkiller.h"
 
-#include "protocol/core/messages.h"
 #include "chat/core/log_folder.h"
-#include "server_monitor/settings/core/avmoni_settings.h"
+#include "protocol/core/messages.h"
 #include "server_monitor/glimiter/core/g_check.h"
+#include "server_monitor/settings/core/avmoni_settings.h"
 
 #include <utility>
 
@@ -56,8 +56,8 @@ void CAvkiller::OnFlightState(ByteView payload) {
     const std::optional<double> g = readLoadFactor(payload);
     for (const DamageOrder& order : orders) {
         if (SendDamage(order.objectId, order.value) > 0)
-            evidence_.write({order.objectId, g, limiter_.limits(), limiter_.damageInterval(),
-                             order.value});
+            evidence_.write(
+                {order.objectId, g, limiter_.limits(), limiter_.damageInterval(), order.value});
     }
 }
 

@@ -105,9 +105,8 @@ inline std::string writeTimeList(const TimeList& list) {
     return formatTimeList(list);
 }
 template <auto... Path> constexpr auto timeListSetting(std::string_view key) {
-    return codedSetting<readTimeList, writeTimeList, Path...>(program_data::kSection, key,
-                                                              program_data::kDefaultTimeList,
-                                                              kOnSheet);
+    return codedSetting<readTimeList, writeTimeList, Path...>(
+        program_data::kSection, key, program_data::kDefaultTimeList, kOnSheet);
 }
 template <auto... Path> constexpr auto limitSetting(std::string_view key) {
     return codedSetting<parseGravityLimit, formatGravityLimit, Path...>(
@@ -117,14 +116,13 @@ template <auto... Path> constexpr auto limitSetting(std::string_view key) {
 
 inline constexpr std::array kProgramDataFields{
     textSetting<&ProgramData::folderPath>(program_data::kSection, "FolderPath", "", kOnSheet),
-    rangedIntSetting<&ProgramData::exeType>(program_data::kSection, "ExeType",
-                                            program_data::kDefaultExeType, 0,
-                                            program_data::kExeTypeMax, OutOfRange::Default,
-                                            kOnSheet),
+    rangedIntSetting<&ProgramData::exeType>(
+        program_data::kSection, "ExeType", program_data::kDefaultExeType, 0,
+        program_data::kExeTypeMax, OutOfRange::Default, kOnSheet),
     textSetting<&ProgramData::handleName>(program_data::kSection, "HandleName",
                                           program_data::kDefaultHandleName, kOnSheet),
-    intSetting<&ProgramData::port>(program_data::kSection, "Port",
-                                   program_data::kDefaultPortNumber, kOnSheet),
+    intSetting<&ProgramData::port>(program_data::kSection, "Port", program_data::kDefaultPortNumber,
+                                   kOnSheet),
     settings_detail::timeListSetting<&ProgramData::schedule>("Schedule"),
     settings_detail::timeListSetting<&ProgramData::resetSchedule>("ResetSchedule"),
     intSetting<&ProgramData::rebootAtInterval>(program_data::kSection, "RebootAtInterval",
@@ -189,14 +187,14 @@ inline constexpr std::array kMainDialogFields{
                                          kOnWindowClose),
     intSetting<&MainDialogSettings::width>(position::kSection, "Width", position::kDefaultWidth,
                                            kOnWindowClose),
-    intSetting<&MainDialogSettings::height>(position::kSection, "Height",
-                                            position::kDefaultHeight, kOnWindowClose),
-    intSetting<&MainDialogSettings::closeInterval>(
-        avmoni_dlg::kSection, "CloseInterval", avmoni_dlg::kDefaultCloseInterval,
-        kOnSheet | kOnExit),
-    intSetting<&MainDialogSettings::windowTextInterval>(
-        avmoni_dlg::kSection, "WindowTextInterval", avmoni_dlg::kDefaultWindowTextInterval,
-        kOnExit),
+    intSetting<&MainDialogSettings::height>(position::kSection, "Height", position::kDefaultHeight,
+                                            kOnWindowClose),
+    intSetting<&MainDialogSettings::closeInterval>(avmoni_dlg::kSection, "CloseInterval",
+                                                   avmoni_dlg::kDefaultCloseInterval,
+                                                   kOnSheet | kOnExit),
+    intSetting<&MainDialogSettings::windowTextInterval>(avmoni_dlg::kSection, "WindowTextInterval",
+                                                        avmoni_dlg::kDefaultWindowTextInterval,
+                                                        kOnExit),
     intSetting<&MainDialogSettings::checkRunningInterval>(
         avmoni_dlg::kSection, "CheckRunningInterval", avmoni_dlg::kDefaultCheckRunningInterval,
         kOnExit),
@@ -213,9 +211,8 @@ inline constexpr std::array kBanGravityFields{
 
 // A version of 0 is not written: the stored one stays.
 inline constexpr std::array kAvconnectFields{[] {
-    auto f = intSetting<&AvconnectSettings::avVersion>(avconnect::kSection, "AvVersion",
-                                                      avconnect::kDefaultAvVersion,
-                                                      kOnClientClose);
+    auto f = intSetting<&AvconnectSettings::avVersion>(
+        avconnect::kSection, "AvVersion", avconnect::kDefaultAvVersion, kOnClientClose);
     f.skipZero = true;
     return f;
 }()};

@@ -44,8 +44,7 @@ struct ServerHostSettings {
 
 inline constexpr std::array kServerHostFields{
     intSetting<&ServerHostSettings::crashLoopBreaker>(server_host::kSection, "CrashLoopBreaker",
-                                                      server_host::kDefaultSwitch,
-                                                      kOnSheet),
+                                                      server_host::kDefaultSwitch, kOnSheet),
     rangedIntSetting<&ServerHostSettings::crashLoopRestarts>(
         server_host::kSection, "CrashLoopRestarts", CrashLoopBreaker::kDefaultRestarts,
         server_host::kRestartsMin, server_host::kRestartsMax, OutOfRange::Clamp, kOnSheet),
@@ -53,10 +52,9 @@ inline constexpr std::array kServerHostFields{
         server_host::kSection, "CrashLoopMinutes", CrashLoopBreaker::kDefaultMinutes,
         server_host::kMinutesMin, server_host::kMinutesMax, OutOfRange::Clamp, kOnSheet),
     intSetting<&ServerHostSettings::restartCountdown>(server_host::kSection, "RestartCountdown",
-                                                      server_host::kDefaultSwitch,
-                                                      kOnSheet),
-    textSetting<&ServerHostSettings::countdownText>(
-        server_host::kSection, "CountdownText", server_host::kDefaultCountdownText, kOnSheet),
+                                                      server_host::kDefaultSwitch, kOnSheet),
+    textSetting<&ServerHostSettings::countdownText>(server_host::kSection, "CountdownText",
+                                                    server_host::kDefaultCountdownText, kOnSheet),
 };
 
 // Counts and minutes clamped to their bounds; a text longer than the bound is cut.

@@ -8,13 +8,13 @@
 #include "common/error_log.h"
 #include "game_interface/core/game_windows.h"
 #include "server_monitor/settings/core/avmoni_settings.h"
-#include "server_monitor/traffic/core/connection_table.h"
-#include "server_monitor/traffic/core/event_log.h"
+#include "server_monitor/settings/core/server_host_settings.h"
 #include "server_monitor/supervision/core/restart_countdown.h"
 #include "server_monitor/supervision/core/schedule_settings.h"
-#include "server_monitor/settings/core/server_host_settings.h"
 #include "server_monitor/supervision/core/server_control.h"
 #include "server_monitor/supervision/core/watch_thread.h"
+#include "server_monitor/traffic/core/connection_table.h"
+#include "server_monitor/traffic/core/event_log.h"
 
 #include <QObject>
 #include <QTimer>
@@ -31,10 +31,11 @@ namespace av {
 class ServerCommandTarget {
 public:
     virtual ~ServerCommandTarget() = default;
-    virtual bool launch() = 0;                               // "AV 起動(&B)"
-    virtual void terminate() = 0;                            // "AV 終了(&T)"
-    virtual std::optional<WindowId> findRunningServer() = 0; // "ウィンドウ検索" of the search dialog
-    virtual bool takeControl(WindowId window) = 0;           // its "制御下に置く"
+    virtual bool launch() = 0;    // "AV 起動(&B)"
+    virtual void terminate() = 0; // "AV 終了(&T)"
+    virtual std::optional<WindowId>
+    findRunningServer() = 0;                       // "ウィンドウ検索" of the search dialog
+    virtual bool takeControl(WindowId window) = 0; // its "制御下に置く"
     virtual bool underControl() const = 0;
     virtual bool launchEnabled() const = 0;
     // `changed` hears each change of launchEnabled() for as long as `receiver` lives.

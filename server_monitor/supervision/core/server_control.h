@@ -8,9 +8,9 @@
 // thread reads live in ServerControlState as atomics.
 
 #include "common/clock.h"
-#include "server_monitor/supervision/core/crash_loop_breaker.h"
 #include "game_interface/core/error_popups.h"
 #include "game_interface/core/game_windows.h"
+#include "server_monitor/supervision/core/crash_loop_breaker.h"
 #include "server_monitor/supervision/core/server_control_state.h"
 
 #include <array>

@@ -48,8 +48,7 @@ QString display(std::string_view gameBytes) {
 } // namespace
 
 CConnectDlg::CConnectDlg(const ConnectionTable& table, ClearEntry clearEntry, const Clock& clock,
-                         avmoni::SettingsSection layoutSection,
-                         QWidget* parent)
+                         avmoni::SettingsSection layoutSection, QWidget* parent)
     : QWidget(parent), table_(table), clearEntry_(std::move(clearEntry)), clock_(clock),
       layout_(layoutSection) {
     list_ = new CListCtrlEx(this);

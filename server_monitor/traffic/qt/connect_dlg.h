@@ -6,9 +6,9 @@
 // connections from the table; Ctrl+C copies the selected row's host name.
 
 #include "listctrl/qt/list_ctrl_ex.h"
+#include "server_monitor/settings/core/settings_store.h"
 #include "server_monitor/traffic/core/connection_row.h"
 #include "server_monitor/traffic/core/connection_table.h"
-#include "server_monitor/settings/core/settings_store.h"
 #include "server_monitor/traffic/qt/connect_list_compare.h"
 
 #include <QString>

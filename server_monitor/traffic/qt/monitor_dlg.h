@@ -8,8 +8,8 @@
 // loads at start-up; the page writes them back when it is destroyed.
 
 #include "listctrl/qt/list_ctrl_ex.h"
-#include "server_monitor/traffic/core/monitor_log.h"
 #include "server_monitor/settings/core/settings_store.h"
+#include "server_monitor/traffic/core/monitor_log.h"
 
 #include <QWidget>
 
