@@ -64,3 +64,15 @@ function(av_add_test)
         DISCOVERY_MODE PRE_TEST
         PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${T_ENVIRONMENT}")
 endfunction()
+
+# A program: a thin main.cpp over its application library, and its window library when the
+# build has one; without it the window's entry point in `no_window` only says so.
+function(av_add_program name app_library window_library no_window)
+    add_executable(${name} main.cpp)
+    target_link_libraries(${name} PRIVATE ${app_library})
+    if(TARGET ${window_library})
+        target_link_libraries(${name} PRIVATE ${window_library})
+    else()
+        target_sources(${name} PRIVATE ${no_window})
+    endif()
+endfunction()

@@ -163,21 +163,29 @@ template <auto Parse, auto Format, auto... Path> struct CodedBinding {
     }
 };
 
+// A field bound through B's reset, read and write.
+template <class B>
+constexpr SettingField<typename B::T> boundField(std::string_view section, std::string_view key,
+                                                 SaveMoments moments) {
+    SettingField<typename B::T> f;
+    f.section = section;
+    f.key = key;
+    f.moments = moments;
+    f.reset = &B::reset;
+    f.read = &B::read;
+    f.write = &B::write;
+    return f;
+}
+
 } // namespace settings_detail
 
 // An integer, flag or port, stored as an integer.
 template <auto... Path>
 constexpr SettingField<settings_detail::OwnerOf<Path...>>
 intSetting(std::string_view section, std::string_view key, int def, SaveMoments moments) {
-    using B = settings_detail::IntBinding<Path...>;
-    SettingField<settings_detail::OwnerOf<Path...>> f;
-    f.section = section;
-    f.key = key;
-    f.moments = moments;
+    auto f =
+        settings_detail::boundField<settings_detail::IntBinding<Path...>>(section, key, moments);
     f.intDefault = def;
-    f.reset = &B::reset;
-    f.read = &B::read;
-    f.write = &B::write;
     return f;
 }
 
@@ -197,15 +205,9 @@ template <auto... Path>
 constexpr SettingField<settings_detail::OwnerOf<Path...>>
 textSetting(std::string_view section, std::string_view key, std::string_view def,
             SaveMoments moments) {
-    using B = settings_detail::TextBinding<Path...>;
-    SettingField<settings_detail::OwnerOf<Path...>> f;
-    f.section = section;
-    f.key = key;
-    f.moments = moments;
+    auto f =
+        settings_detail::boundField<settings_detail::TextBinding<Path...>>(section, key, moments);
     f.textDefault = def;
-    f.reset = &B::reset;
-    f.read = &B::read;
-    f.write = &B::write;
     return f;
 }
 
@@ -214,15 +216,9 @@ template <auto Parse, auto Format, auto... Path>
 constexpr SettingField<settings_detail::OwnerOf<Path...>>
 codedSetting(std::string_view section, std::string_view key, std::string_view def,
              SaveMoments moments) {
-    using B = settings_detail::CodedBinding<Parse, Format, Path...>;
-    SettingField<settings_detail::OwnerOf<Path...>> f;
-    f.section = section;
-    f.key = key;
-    f.moments = moments;
+    auto f = settings_detail::boundField<settings_detail::CodedBinding<Parse, Format, Path...>>(
+        section, key, moments);
     f.textDefault = def;
-    f.reset = &B::reset;
-    f.read = &B::read;
-    f.write = &B::write;
     return f;
 }
 

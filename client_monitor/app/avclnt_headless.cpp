@@ -32,7 +32,7 @@ void printError(const std::string& text) {
 
 // The sort a new window starts with: the one kept in the list layout by the last window
 // closed (the windows keep it; the console only reads it).
-int savedSortState(const avclnt::SettingsSection& layouts) {
+int savedSortState(const SettingsSection& layouts) {
     CListExCore list;
     for (const auto& column : kPlayerColumns)
         list.InsertColumn(list.GetColumnCount(), column.header, ColumnAlign::Left, column.width);

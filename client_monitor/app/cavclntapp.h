@@ -127,7 +127,7 @@ public:
     bool hasChatWindow() const { return chatWindowOpen_; }
     // The section of "Avclnt.ini" that an owner of keys of its own keeps them in (the list
     // views' column layout, the favourite servers).
-    avclnt::SettingsSection settingsSection(std::string_view name) { return store_.section(name); }
+    SettingsSection settingsSection(std::string_view name) { return store_.section(name); }
 
     // ---- game starts (server selection, quick connect, command line) ----
     bool connectTo(const avclnt::ServerEntry& selection) { return games_.connectTo(selection); }

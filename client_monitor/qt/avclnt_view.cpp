@@ -48,7 +48,7 @@ bool* settingOf(avclnt::PlayerListSettings& s, int command) {
 
 } // namespace
 
-CAvclntView::CAvclntView(ConnectionView& view, avclnt::SettingsSection layouts, const Clock& clock,
+CAvclntView::CAvclntView(ConnectionView& view, SettingsSection layouts, const Clock& clock,
                          QWidget* parent)
     : CListViewEx(parent), view_(&view), id_(view.id()), layouts_(std::move(layouts)),
       clock_(clock) {

@@ -37,7 +37,7 @@ public:
 
     // Shows `view` until Detach(); `layouts` is the section of the settings file that keeps
     // the column layout. The view (until detached), the store and the clock must outlive it.
-    CAvclntView(ConnectionView& view, avclnt::SettingsSection layouts, const Clock& clock,
+    CAvclntView(ConnectionView& view, SettingsSection layouts, const Clock& clock,
                 QWidget* parent = nullptr);
     ~CAvclntView() override;
 
@@ -68,7 +68,7 @@ private:
 
     ConnectionView* view_;
     ViewId id_;
-    avclnt::SettingsSection layouts_;
+    SettingsSection layouts_;
     const Clock& clock_;
     QTimer timer_;
 };

@@ -103,7 +103,7 @@ public:
     // The window's placement ([Position]), written as the window goes.
     void saveWindowPlacement(int left, int top, int width, int height);
     // The section of the settings file a list keeps its column layout in.
-    avmoni::SettingsSection listLayoutSection(std::string_view section) {
+    SettingsSection listLayoutSection(std::string_view section) {
         return settings_.section(section);
     }
 

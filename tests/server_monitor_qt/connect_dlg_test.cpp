@@ -41,7 +41,7 @@ protected:
     CConnectDlg::ClearEntry clearEntry() {
         return [this](std::size_t entry) { table.clear(table[entry]); };
     }
-    avmoni::SettingsSection connectLayout() {
+    SettingsSection connectLayout() {
         return {profile, avmoni::list_layout::kConnectListSection};
     }
 

@@ -48,7 +48,7 @@ struct DenyHostCommand : ::testing::Test {
     CConnectDlg::ClearEntry clearEntry() {
         return [this](std::size_t entry) { table.clear(table[entry]); };
     }
-    avmoni::SettingsSection connectLayout() {
+    SettingsSection connectLayout() {
         return {profile, avmoni::list_layout::kConnectListSection};
     }
     BanHost recorder() {

@@ -31,7 +31,7 @@ protected:
     CMonitorDlg& open() {
         log = std::make_unique<MonitorLog>(avmoni::loadLogPageSettings(profile), eventLog);
         page = std::make_unique<CMonitorDlg>(
-            *log, avmoni::SettingsSection(profile, avmoni::list_layout::kLogListSection));
+            *log, SettingsSection(profile, avmoni::list_layout::kLogListSection));
         page->resize(600, 200);
         page->show();
         QCoreApplication::processEvents();

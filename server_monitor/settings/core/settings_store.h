@@ -6,6 +6,7 @@
 // and is never written (the Profile refuses every write to it).
 
 #include "common/profile.h"
+#include "common/settings_section.h"
 #include "common/settings_table.h"
 #include "server_monitor/settings/core/avmoni_settings.h"
 #include "server_monitor/settings/core/server_host_settings.h"
@@ -15,20 +16,6 @@
 #include <string_view>
 
 namespace av::avmoni {
-
-// A section of the file that one part keeps in a form of its own (the list control's column
-// layout), handed out by the store so that nobody else opens the file.
-class SettingsSection {
-public:
-    SettingsSection(Profile& profile, std::string_view name) : profile_(&profile), name_(name) {}
-
-    std::string_view name() const { return name_; }
-    Profile& profile() const { return *profile_; }
-
-private:
-    Profile* profile_;
-    std::string_view name_;
-};
 
 class SettingsStore {
 public:

@@ -48,7 +48,7 @@ QString display(std::string_view gameBytes) {
 } // namespace
 
 CConnectDlg::CConnectDlg(const ConnectionTable& table, ClearEntry clearEntry, const Clock& clock,
-                         avmoni::SettingsSection layoutSection, QWidget* parent)
+                         SettingsSection layoutSection, QWidget* parent)
     : QWidget(parent), table_(table), clearEntry_(std::move(clearEntry)), clock_(clock),
       layout_(layoutSection) {
     list_ = new CListCtrlEx(this);
@@ -61,7 +61,7 @@ CConnectDlg::CConnectDlg(const ConnectionTable& table, ClearEntry clearEntry, co
         kConnectUser);
     list_->SetSortIcon(true);
     list_->SetSortColumnTint(true);
-    list_->RestoreState(layout_.profile(), layout_.name(), avmoni::list_layout::kKey);
+    layout_.restoreListState(*list_, avmoni::list_layout::kKey);
     const int state = list_->GetSortState();
     if (state > 0) {
         sortColumn_ = state - 1;
@@ -99,7 +99,7 @@ CConnectDlg::CConnectDlg(const ConnectionTable& table, ClearEntry clearEntry, co
 
 CConnectDlg::~CConnectDlg() {
     timer_.stop();
-    list_->SaveState(layout_.profile(), layout_.name(), avmoni::list_layout::kKey);
+    layout_.saveListState(*list_, avmoni::list_layout::kKey);
 }
 
 void CConnectDlg::Refresh() {

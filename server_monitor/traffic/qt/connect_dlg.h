@@ -40,7 +40,7 @@ public:
     // The table, clock and settings file must outlive the page. The column layout is read from
     // its section here and written back when the page is destroyed.
     CConnectDlg(const ConnectionTable& table, ClearEntry clearEntry, const Clock& clock,
-                avmoni::SettingsSection layoutSection, QWidget* parent = nullptr);
+                SettingsSection layoutSection, QWidget* parent = nullptr);
     ~CConnectDlg() override;
 
     // Rebuilds the rows from the table; does nothing while the page is not visible.
@@ -74,7 +74,7 @@ private:
     const ConnectionTable& table_;
     ClearEntry clearEntry_;
     const Clock& clock_;
-    avmoni::SettingsSection layout_;
+    SettingsSection layout_;
     CListCtrlEx* list_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* deleteAction_ = nullptr;

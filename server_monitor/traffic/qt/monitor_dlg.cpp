@@ -43,7 +43,7 @@ constexpr int kAddressTextLength = 15;
 
 } // namespace
 
-CMonitorDlg::CMonitorDlg(const MonitorLog& log, avmoni::SettingsSection layoutSection,
+CMonitorDlg::CMonitorDlg(const MonitorLog& log, SettingsSection layoutSection,
                          QWidget* parent)
     : QWidget(parent), log_(log), layout_(layoutSection) {
     list_ = new CListCtrlEx(this);
@@ -56,7 +56,7 @@ CMonitorDlg::CMonitorDlg(const MonitorLog& log, avmoni::SettingsSection layoutSe
         kUserColumn);
     list_->SetSortIcon(false);
     list_->SetSortColumnTint(false);
-    list_->RestoreState(layout_.profile(), layout_.name(), avmoni::list_layout::kKey);
+    layout_.restoreListState(*list_, avmoni::list_layout::kKey);
 
     menu_ = new QMenu(this);
     copyAction_ = menu_->addAction(QString::fromUtf8(avmoni_ui::kTextCopyAddress));
@@ -86,7 +86,7 @@ CMonitorDlg::~CMonitorDlg() {
     // The list's scroll bar still reports range changes while QWidget tears the children down,
     // after this object is gone.
     list_->verticalScrollBar()->disconnect(this);
-    list_->SaveState(layout_.profile(), layout_.name(), avmoni::list_layout::kKey);
+    layout_.saveListState(*list_, avmoni::list_layout::kKey);
 }
 
 void CMonitorDlg::AddRow(const EventRow& row) {

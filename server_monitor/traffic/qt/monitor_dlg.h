@@ -23,7 +23,7 @@ class CMonitorDlg : public QWidget {
 public:
     // The log and the settings file must outlive the page. The column layout is read from its
     // section here and written back when the page is destroyed.
-    CMonitorDlg(const MonitorLog& log, avmoni::SettingsSection layoutSection,
+    CMonitorDlg(const MonitorLog& log, SettingsSection layoutSection,
                 QWidget* parent = nullptr);
     ~CMonitorDlg() override;
 
@@ -46,7 +46,7 @@ protected:
 
 private:
     const MonitorLog& log_;
-    avmoni::SettingsSection layout_;
+    SettingsSection layout_;
     CListCtrlEx* list_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* copyAction_ = nullptr;
