@@ -43,8 +43,7 @@ constexpr int kAddressTextLength = 15;
 
 } // namespace
 
-CMonitorDlg::CMonitorDlg(const MonitorLog& log, SettingsSection layoutSection,
-                         QWidget* parent)
+CMonitorDlg::CMonitorDlg(const MonitorLog& log, SettingsSection layoutSection, QWidget* parent)
     : QWidget(parent), log_(log), layout_(layoutSection) {
     list_ = new CListCtrlEx(this);
     setUpPageList(
