@@ -6,7 +6,6 @@
 
 #include "common/settings_table.h"
 #include "game_interface/core/game_program.h"
-#include "server_monitor/supervision/core/server_control.h"
 
 #include <string_view>
 
@@ -72,7 +71,7 @@ inline constexpr int kDefaultHeight = 329;
 // accepted; the whole section is written again at the application's shut-down.
 namespace avmoni_dlg {
 inline constexpr std::string_view kSection = "AvmoniDlg";
-inline constexpr int kDefaultCloseInterval = kDefaultCloseIntervalMs;
+inline constexpr int kDefaultCloseInterval = 800; // ms, the pop-up check's period
 inline constexpr int kDefaultWindowTextInterval = 1000;
 inline constexpr int kDefaultCheckRunningInterval = 3000;
 inline constexpr bool kDefaultGlimit = false;

@@ -6,7 +6,6 @@
 #include "common/profile.h"
 #include "common/settings_table.h"
 #include "server_monitor/settings/core/avmoni_keys.h"
-#include "server_monitor/supervision/core/crash_loop_breaker.h"
 
 #include <array>
 #include <cstddef>
@@ -22,6 +21,9 @@ inline constexpr std::string_view kSection = "ServerHost";
 inline constexpr bool kDefaultSwitch = true; // CrashLoopBreaker, RestartCountdown
 inline constexpr std::string_view kDefaultCountdownText = "サーバー再起動まであと%tです";
 
+// The crash-loop breaker holds restarts after five within ten minutes unless told otherwise.
+inline constexpr int kDefaultRestarts = 5;
+inline constexpr int kDefaultMinutes = 10;
 // The bounds the settings page accepts; values read outside them are clamped.
 inline constexpr int kRestartsMin = 1;
 inline constexpr int kRestartsMax = 100;
@@ -34,8 +36,8 @@ inline constexpr std::size_t kCountdownTextMax = 200;
 
 struct ServerHostSettings {
     bool crashLoopBreaker = server_host::kDefaultSwitch;
-    int crashLoopRestarts = CrashLoopBreaker::kDefaultRestarts;
-    int crashLoopMinutes = CrashLoopBreaker::kDefaultMinutes;
+    int crashLoopRestarts = server_host::kDefaultRestarts;
+    int crashLoopMinutes = server_host::kDefaultMinutes;
     bool restartCountdown = server_host::kDefaultSwitch;
     std::string countdownText{server_host::kDefaultCountdownText};
 
@@ -46,10 +48,10 @@ inline constexpr std::array kServerHostFields{
     intSetting<&ServerHostSettings::crashLoopBreaker>(server_host::kSection, "CrashLoopBreaker",
                                                       server_host::kDefaultSwitch, kOnSheet),
     rangedIntSetting<&ServerHostSettings::crashLoopRestarts>(
-        server_host::kSection, "CrashLoopRestarts", CrashLoopBreaker::kDefaultRestarts,
+        server_host::kSection, "CrashLoopRestarts", server_host::kDefaultRestarts,
         server_host::kRestartsMin, server_host::kRestartsMax, OutOfRange::Clamp, kOnSheet),
     rangedIntSetting<&ServerHostSettings::crashLoopMinutes>(
-        server_host::kSection, "CrashLoopMinutes", CrashLoopBreaker::kDefaultMinutes,
+        server_host::kSection, "CrashLoopMinutes", server_host::kDefaultMinutes,
         server_host::kMinutesMin, server_host::kMinutesMax, OutOfRange::Clamp, kOnSheet),
     intSetting<&ServerHostSettings::restartCountdown>(server_host::kSection, "RestartCountdown",
                                                       server_host::kDefaultSwitch, kOnSheet),

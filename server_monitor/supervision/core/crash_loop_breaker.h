@@ -5,6 +5,8 @@
 // fixed-time restart of the schedule comes round. Only restarts after a crash are counted:
 // the user's own terminate and the schedule's restarts never pass through here.
 
+#include "server_monitor/settings/core/server_host_settings.h"
+
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -14,8 +16,8 @@ namespace av {
 class CrashLoopBreaker {
 public:
     // Five restarts within ten minutes, unless the settings say otherwise.
-    static constexpr int kDefaultRestarts = 5;
-    static constexpr int kDefaultMinutes = 10;
+    static constexpr int kDefaultRestarts = avmoni::server_host::kDefaultRestarts;
+    static constexpr int kDefaultMinutes = avmoni::server_host::kDefaultMinutes;
 
     // Off, or with a count and window out of range (below 1), every restart is allowed.
     void configure(bool enabled, int restarts, int minutes);

@@ -10,6 +10,7 @@
 #include "common/clock.h"
 #include "game_interface/core/error_popups.h"
 #include "game_interface/core/game_windows.h"
+#include "server_monitor/settings/core/avmoni_keys.h"
 #include "server_monitor/supervision/core/crash_loop_breaker.h"
 #include "server_monitor/supervision/core/server_control_state.h"
 
@@ -51,7 +52,7 @@ enum class ControlTimer : int {
 };
 
 inline constexpr int kDutyPeriodMs = 1000; // timers 3, 4 and 5
-inline constexpr int kDefaultCloseIntervalMs = 800;
+inline constexpr int kDefaultCloseIntervalMs = avmoni::avmoni_dlg::kDefaultCloseInterval;
 // The shortest period the pop-up timer runs at, whatever the settings hold.
 inline constexpr int kMinimumCloseIntervalMs = 10;
 // Pauses after the first, second and third escape of a terminate; the close request follows
