@@ -37,7 +37,17 @@ public:
     // frames to handle, in order, each chunk whole frames only. An empty payload (a bare
     // acknowledgement) changes nothing.
     template <typename ChunkHandler>
-    void feed(std::uint32_t sequence, ByteView payload, ChunkHandler&& chunk);
+    void feed(std::uint32_t sequence, ByteView payload, ChunkHandler&& chunk) {
+        auto noFrame = [](const FrameView&) {};
+        feedWith(sequence, payload, noFrame, chunk);
+    }
+    // The same, handing each frame to frame(const FrameView&) as the walk finds it, so that
+    // the frames are walked once.
+    template <typename FrameHandler>
+    void feedFrames(std::uint32_t sequence, ByteView payload, FrameHandler&& frame) {
+        auto noChunk = [](ByteView) {};
+        feedWith(sequence, payload, frame, noChunk);
+    }
 
     // Forgets everything (the connection ended, or its place is taken by another).
     void clear();
@@ -46,9 +56,17 @@ public:
     std::size_t carried() const { return tailLength_; }
 
 private:
-    // Hands the whole frames at the start of `bytes` to chunk and keeps a frame that the
-    // bytes' end cuts, when its size allows.
-    template <typename ChunkHandler> void walk(ByteView bytes, ChunkHandler& chunk);
+    template <typename FrameHandler, typename ChunkHandler>
+    void feedWith(std::uint32_t sequence, ByteView payload, FrameHandler& frame,
+                  ChunkHandler& chunk);
+    // Hands the whole frames at the start of `bytes` on, each to frame and then all of them to
+    // chunk, and keeps a frame that the bytes' end cuts, when its size allows.
+    template <typename FrameHandler, typename ChunkHandler>
+    void walk(ByteView bytes, FrameHandler& frame, ChunkHandler& chunk);
+    static FrameView viewOf(ByteView whole) {
+        return FrameView{loadU32Le(whole.data() + kFrameLengthFieldSize), whole,
+                         whole.subspan(kFrameHeadSize)};
+    }
     // Appends bytes to the kept frame until it is whole (`whole` then set) or the bytes run
     // out; the number of bytes taken. A kept frame whose length field turns out to be no
     // game frame's is dropped, and 0 is taken.
@@ -68,8 +86,9 @@ private:
     std::size_t skip_ = 0;
 };
 
-template <typename ChunkHandler>
-void CapturedStream::feed(std::uint32_t sequence, ByteView payload, ChunkHandler&& chunk) {
+template <typename FrameHandler, typename ChunkHandler>
+void CapturedStream::feedWith(std::uint32_t sequence, ByteView payload, FrameHandler& frame,
+                              ChunkHandler& chunk) {
     if (payload.empty())
         return;
     const std::optional<std::uint32_t> expected = seen_.nextSequence();
@@ -84,7 +103,7 @@ void CapturedStream::feed(std::uint32_t sequence, ByteView payload, ChunkHandler
         // Not in step: read from the first frame of the new bytes, as a lone segment.
         tailLength_ = 0;
         skip_ = 0;
-        walk(framesFrom(payload, seen), chunk);
+        walk(framesFrom(payload, seen), frame, chunk);
         return;
     }
     ByteView rest = payload;
@@ -92,9 +111,10 @@ void CapturedStream::feed(std::uint32_t sequence, ByteView payload, ChunkHandler
         bool whole = false;
         const std::size_t taken = complete(rest, whole);
         if (whole) {
-            const std::size_t size = tailLength_;
+            const ByteView whole(tail_.data(), tailLength_);
             tailLength_ = 0;
-            chunk(ByteView(tail_.data(), size));
+            frame(viewOf(whole));
+            chunk(whole);
             rest = rest.subspan(taken);
         } else if (tailLength_ > 0) {
             return; // the whole payload went into the kept frame
@@ -105,10 +125,11 @@ void CapturedStream::feed(std::uint32_t sequence, ByteView payload, ChunkHandler
         skip_ -= skipped;
         rest = rest.subspan(skipped);
     }
-    walk(rest, chunk);
+    walk(rest, frame, chunk);
 }
 
-template <typename ChunkHandler> void CapturedStream::walk(ByteView bytes, ChunkHandler& chunk) {
+template <typename FrameHandler, typename ChunkHandler>
+void CapturedStream::walk(ByteView bytes, FrameHandler& frame, ChunkHandler& chunk) {
     std::size_t pos = 0;
     while (bytes.size() - pos >= kFrameLengthFieldSize) {
         const std::size_t size = frameSize(bytes.data() + pos);
@@ -118,9 +139,10 @@ template <typename ChunkHandler> void CapturedStream::walk(ByteView bytes, Chunk
             keep(bytes.subspan(pos));
             break;
         }
+        frame(viewOf(bytes.subspan(pos, size)));
         pos += size;
     }
-    if (bytes.size() - pos < kFrameLengthFieldSize)
+    if (pos != bytes.size() && bytes.size() - pos < kFrameLengthFieldSize)
         keep(bytes.subspan(pos)); // even the length field is cut
     if (pos > 0)
         chunk(bytes.first(pos));

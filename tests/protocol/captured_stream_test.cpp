@@ -45,16 +45,26 @@ struct Case {
     std::uint32_t base = kBase;
 };
 
+enum class Handed { InChunks, ByFrame };
+
 // Feeds the pieces; every frame handed, in order. Each chunk must be whole frames.
 std::vector<Bytes> run(const Bytes& stream, const std::vector<Piece>& pieces, std::uint32_t base,
-                       CapturedStream& captured) {
+                       CapturedStream& captured, Handed handed = Handed::InChunks) {
     std::vector<Bytes> frames;
     for (const Piece& p : pieces) {
         const Bytes bytes = p.bytes ? *p.bytes
                                     : Bytes(stream.begin() + static_cast<std::ptrdiff_t>(p.offset),
                                             stream.begin() +
                                                 static_cast<std::ptrdiff_t>(p.offset + p.length));
-        captured.feed(base + static_cast<std::uint32_t>(p.offset), ByteView(bytes),
+        const std::uint32_t sequence = base + static_cast<std::uint32_t>(p.offset);
+        if (handed == Handed::ByFrame) {
+            captured.feedFrames(sequence, ByteView(bytes), [&](const FrameView& f) {
+                EXPECT_EQ(f.type, loadU32Le(f.frame.data() + kFrameLengthFieldSize));
+                frames.emplace_back(f.frame.begin(), f.frame.end());
+            });
+            continue;
+        }
+        captured.feed(sequence, ByteView(bytes),
                       [&](ByteView chunk) {
                           std::size_t walked = 0;
                           walkFrames(chunk, [&](const FrameView& f) {
@@ -73,8 +83,10 @@ class CapturedStreamTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CapturedStreamTest, HandsTheFramesOfTheStream) {
     const Case& c = GetParam();
-    CapturedStream captured;
-    EXPECT_EQ(run(c.stream, c.pieces, c.base, captured), c.handled);
+    CapturedStream inChunks;
+    EXPECT_EQ(run(c.stream, c.pieces, c.base, inChunks), c.handled);
+    CapturedStream byFrame;
+    EXPECT_EQ(run(c.stream, c.pieces, c.base, byFrame, Handed::ByFrame), c.handled);
 }
 
 const Bytes kAbcd[] = {kA, kB, kC, kD};
@@ -133,10 +145,14 @@ TEST(CapturedStream, EveryCutOfTwoSegments) {
     const std::vector<Bytes> all(std::begin(kAbcd), std::end(kAbcd));
     for (const std::uint32_t base : {kBase, 0xFFFFFF9Cu}) {
         for (std::size_t cut = 1; cut < kStream.size(); ++cut) {
-            CapturedStream captured;
-            EXPECT_EQ(run(kStream, {{0, cut}, {cut, kStream.size() - cut}}, base, captured), all)
-                << "cut at " << cut << ", base " << base;
-            EXPECT_EQ(captured.carried(), 0u);
+            for (const Handed handed : {Handed::InChunks, Handed::ByFrame}) {
+                CapturedStream captured;
+                EXPECT_EQ(run(kStream, {{0, cut}, {cut, kStream.size() - cut}}, base, captured,
+                              handed),
+                          all)
+                    << "cut at " << cut << ", base " << base;
+                EXPECT_EQ(captured.carried(), 0u);
+            }
         }
     }
 }

@@ -78,12 +78,9 @@ void DatagramHandler::toServer(ByteView datagram, const CapturedSegment& segment
         }
         if (entry != nullptr) { // nullptr: 24 clients online, this one is ignored
             entry->lastSeen = packetTime_;
-            entry->fromClient.feed(segment.sequence, segmentPayload(datagram, segment),
-                                   [&](ByteView frames) {
-                                       walkFrames(frames, [&](const FrameView& frame) {
-                                           clientFrame(*entry, frame);
-                                       });
-                                   });
+            entry->fromClient.feedFrames(
+                segment.sequence, segmentPayload(datagram, segment),
+                [&](const FrameView& frame) { clientFrame(*entry, frame); });
         }
     }
     table_.sweepIdle(packetTime_);
