@@ -64,8 +64,8 @@ void ConnectionRouter::route(std::uint16_t localPort, ByteView payload, std::uin
     if (it == portMap_.end()) {
         const ViewId view = views_.newConnectionWindow();
         it = portMap_
-                 .emplace(localPort, PortEntry{view, pending_.closeErrorTimer,
-                                               std::make_unique<Streams>()})
+                 .emplace(localPort,
+                          PortEntry{view, pending_.closeErrorTimer, std::make_unique<Streams>()})
                  .first;
         if (!pending_.serverName.empty()) {
             if (ConnectionView* v = views_.find(view))

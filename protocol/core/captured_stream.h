@@ -92,7 +92,8 @@ void CapturedStream::feedWith(std::uint32_t sequence, ByteView payload, FrameHan
     if (payload.empty())
         return;
     const std::optional<std::uint32_t> expected = seen_.nextSequence();
-    const std::uint32_t seen = seen_.seenPrefix(sequence, static_cast<std::uint32_t>(payload.size()));
+    const std::uint32_t seen =
+        seen_.seenPrefix(sequence, static_cast<std::uint32_t>(payload.size()));
     if (seen == payload.size()) {
         // A resend of what was handled: the stream still goes on where it did, but the kept
         // bytes are not trusted across it; the rest of their frame will be skipped.

@@ -65,8 +65,8 @@ TEST(SeenSegments, NextSequenceFollowsTheLastNewBytes) {
         std::uint32_t length;
         std::optional<std::uint32_t> next;
     };
-    const Step steps[] = {{100, 0, std::nullopt}, {100, 10, 110u}, {110, 20, 130u},
-                          {100, 10, 130u},        {130, 0, 130u},  {200, 5, 205u},
+    const Step steps[] = {{100, 0, std::nullopt}, {100, 10, 110u},     {110, 20, 130u},
+                          {100, 10, 130u},        {130, 0, 130u},      {200, 5, 205u},
                           {130, 70, 200u},        {0xFFFFFFFCu, 8, 4u}};
     SeenSegments seen;
     for (const Step& s : steps) {

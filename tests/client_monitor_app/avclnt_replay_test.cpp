@@ -201,8 +201,8 @@ TEST_F(Replay, WholeGame) {
 // segment's end: every player is listed.
 TEST_F(Replay, AddObjectsCutAcrossSegmentsNameEveryPlayer) {
     server(0, 40000,
-           test::join({writeFieldName(FieldName{"AIRBASE1"}),
-                       test::addFrame(100, "me", "F-16", 0, 0)}));
+           test::join(
+               {writeFieldName(FieldName{"AIRBASE1"}), test::addFrame(100, "me", "F-16", 0, 0)}));
     std::vector<std::string> names;
     Bytes adds;
     Bytes states;
@@ -229,7 +229,7 @@ TEST_F(Replay, AddObjectsCutAcrossSegmentsNameEveryPlayer) {
     const std::string last = run.out.substr(table);
     for (const std::string& name : names)
         EXPECT_NE(last.find("ROW\t" + name + "\tF-15\t"), std::string::npos) << name << "\n"
-                                                                              << run.out;
+                                                                             << run.out;
 }
 
 TEST_F(Replay, ExitAfterStopsInCaptureTime) {

@@ -52,10 +52,10 @@ std::vector<Bytes> run(const Bytes& stream, const std::vector<Piece>& pieces, st
                        CapturedStream& captured, Handed handed = Handed::InChunks) {
     std::vector<Bytes> frames;
     for (const Piece& p : pieces) {
-        const Bytes bytes = p.bytes ? *p.bytes
-                                    : Bytes(stream.begin() + static_cast<std::ptrdiff_t>(p.offset),
-                                            stream.begin() +
-                                                static_cast<std::ptrdiff_t>(p.offset + p.length));
+        const Bytes bytes =
+            p.bytes ? *p.bytes
+                    : Bytes(stream.begin() + static_cast<std::ptrdiff_t>(p.offset),
+                            stream.begin() + static_cast<std::ptrdiff_t>(p.offset + p.length));
         const std::uint32_t sequence = base + static_cast<std::uint32_t>(p.offset);
         if (handed == Handed::ByFrame) {
             captured.feedFrames(sequence, ByteView(bytes), [&](const FrameView& f) {
@@ -64,20 +64,21 @@ std::vector<Bytes> run(const Bytes& stream, const std::vector<Piece>& pieces, st
             });
             continue;
         }
-        captured.feed(sequence, ByteView(bytes),
-                      [&](ByteView chunk) {
-                          std::size_t walked = 0;
-                          walkFrames(chunk, [&](const FrameView& f) {
-                              frames.emplace_back(f.frame.begin(), f.frame.end());
-                              walked += f.frame.size();
-                          });
-                          EXPECT_EQ(walked, chunk.size()) << "a chunk that is not whole frames";
-                      });
+        captured.feed(sequence, ByteView(bytes), [&](ByteView chunk) {
+            std::size_t walked = 0;
+            walkFrames(chunk, [&](const FrameView& f) {
+                frames.emplace_back(f.frame.begin(), f.frame.end());
+                walked += f.frame.size();
+            });
+            EXPECT_EQ(walked, chunk.size()) << "a chunk that is not whole frames";
+        });
     }
     return frames;
 }
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CapturedStreamTest : public ::testing::TestWithParam<Case> {};
 
@@ -97,11 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AcrossThreeSegments", kStream, {{0, 30}, {30, 30}, {60, 117}}, {kA, kB, kC, kD}},
         // B is cut at 50, C at 120.
         Case{"TwoFramesCutInARow", kStream, {{0, 50}, {50, 70}, {120, 57}}, {kA, kB, kC, kD}},
-        Case{"AcrossTheWrap",
-             kStream,
-             {{0, 50}, {50, 127}},
-             {kA, kB, kC, kD},
-             0xFFFFFFF0u},
+        Case{"AcrossTheWrap", kStream, {{0, 50}, {50, 127}}, {kA, kB, kC, kD}, 0xFFFFFFF0u},
         // B's rest is missing: its start is dropped, and C's segment is read from its first
         // byte.
         Case{"GapAfterTheTail", kStream, {{0, 50}, {88, 89}}, {kA, kC, kD}},
@@ -147,9 +144,9 @@ TEST(CapturedStream, EveryCutOfTwoSegments) {
         for (std::size_t cut = 1; cut < kStream.size(); ++cut) {
             for (const Handed handed : {Handed::InChunks, Handed::ByFrame}) {
                 CapturedStream captured;
-                EXPECT_EQ(run(kStream, {{0, cut}, {cut, kStream.size() - cut}}, base, captured,
-                              handed),
-                          all)
+                EXPECT_EQ(
+                    run(kStream, {{0, cut}, {cut, kStream.size() - cut}}, base, captured, handed),
+                    all)
                     << "cut at " << cut << ", base " << base;
                 EXPECT_EQ(captured.carried(), 0u);
             }

@@ -434,9 +434,9 @@ TEST_F(DatagramHandlerTest, ResentBytesCountOnceAndSegmentsOutOfOrderAllCount) {
     listener.lines.clear();
     handle(toServer(pilot, {}, test::kFinAck));
     handle(toServer(pilot, first, kPshAck, kStart));
-    EXPECT_THAT(listener.lines,
-                ElementsAre("LOGOUT 1000 #0 pilot 10.0.0.5:3000", "LOGIN 1000 #0 pilot 10.0.0.5:3000",
-                            "JOIN 1000 #0 pilot 10.0.0.5:3000"));
+    EXPECT_THAT(listener.lines, ElementsAre("LOGOUT 1000 #0 pilot 10.0.0.5:3000",
+                                            "LOGIN 1000 #0 pilot 10.0.0.5:3000",
+                                            "JOIN 1000 #0 pilot 10.0.0.5:3000"));
 }
 
 TEST_F(DatagramHandlerTest, FrameCutBySegmentEndIsDropped) {
@@ -456,8 +456,8 @@ TEST_F(DatagramHandlerTest, FrameCutBySegmentEndIsReadWithTheSegmentThatContinue
     for (std::size_t cut = 1; cut < frames.size(); ++cut) {
         const auto at = frames.begin() + static_cast<std::ptrdiff_t>(cut);
         handle(toServer(pilot, {frames.begin(), at}, kPshAck, kStart));
-        handle(toServer(pilot, {at, frames.end()}, kPshAck,
-                        kStart + static_cast<std::uint32_t>(cut)));
+        handle(
+            toServer(pilot, {at, frames.end()}, kPshAck, kStart + static_cast<std::uint32_t>(cut)));
         EXPECT_THAT(listener.lines, ElementsAre("LOGIN 1000 #0 pilot 10.0.0.5:3000",
                                                 "JOIN 1000 #0 pilot 10.0.0.5:3000"))
             << "cut at " << cut;

@@ -281,14 +281,15 @@ TEST_F(AvmoniReplayTest, LoginAndJoinCutAcrossSegmentsAreBothLogged) {
     const ReplayRun run = replay(folder, capture);
     ASSERT_EQ(run.status, 0) << run.err;
     const auto status = expectedStatus(items, {{0, 1}, {0, 0}});
-    EXPECT_THAT(splitLines(run.out),
-                ElementsAreArray({
-                    std::string("EVENT\tLOGIN\t13:05:00\talpha\t10.88.0.2\t40001\t\tLOGIN\t\t"),
-                    std::string("EVENT\tJOIN\t13:05:00\talpha\t10.88.0.2\t40001\t1\tF-15C\tjets\tRW01"),
-                    status[0],
-                    std::string("EVENT\tLOGOUT\t13:05:01\talpha\t10.88.0.2\t40001\t\tLOGOUT\t\t"),
-                    status[1],
-                }));
+    EXPECT_THAT(
+        splitLines(run.out),
+        ElementsAreArray({
+            std::string("EVENT\tLOGIN\t13:05:00\talpha\t10.88.0.2\t40001\t\tLOGIN\t\t"),
+            std::string("EVENT\tJOIN\t13:05:00\talpha\t10.88.0.2\t40001\t1\tF-15C\tjets\tRW01"),
+            status[0],
+            std::string("EVENT\tLOGOUT\t13:05:01\talpha\t10.88.0.2\t40001\t\tLOGOUT\t\t"),
+            status[1],
+        }));
     EXPECT_THAT(splitLines(readFile(folder / "Log" / "avlog20080220.txt")),
                 ElementsAreArray({
                     "13:05:00\t10.88.0.2\talpha\tLOGIN\r",
