@@ -1,10 +1,12 @@
 // The server monitor's per-datagram path on a realistic client-to-server datagram: header
-// walk, classification, both checksums and the frame walk of the payload.
+// walk, classification, both checksums and the frame walk of the payload; and the same with
+// the payload going through the connection's stream memory, as the monitor reads it.
 #include "capture/core/captured_segment.h"
 #include "capture/core/checksum.h"
 #include "capture/core/raw_address.h"
 #include "capture/core/segment_direction.h"
 #include "common/byte_order.h"
+#include "protocol/core/captured_stream.h"
 #include "protocol/core/frame_walk.h"
 
 #include <benchmark/benchmark.h>
@@ -75,6 +77,38 @@ void BM_ServerDatagramPath(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ServerDatagramPath);
+
+// As the monitor runs it: each datagram's payload continues the client's stream (its own
+// sequence number), so it is checked against the resent ranges and read in step.
+void BM_ServerDatagramPathThroughStream(benchmark::State& state) {
+    const auto datagram = clientToServerDatagram();
+    const std::array<std::uint32_t, 4> locals{kServerAddress, 0, 0, 0};
+    av::CapturedStream stream;
+    std::uint32_t sequence = 0xFFFF0000u;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const av::ByteView bytes(datagram);
+        benchmark::DoNotOptimize(bytes.data());
+        const auto segment = av::parseSegment(bytes);
+        if (!segment)
+            state.SkipWithError("datagram parsed as short");
+        const auto direction = av::classifyForServer(*segment, locals, kServerPort);
+        if (direction != av::SegmentDirection::ToServer)
+            state.SkipWithError("datagram not classified as client to server");
+        if (!av::ipHeaderChecksumOk(bytes, *segment) || !av::tcpChecksumOk(bytes, *segment))
+            state.SkipWithError("checksum failed");
+        const av::ByteView payload = av::segmentPayload(bytes, *segment);
+        stream.feedFrames(sequence, payload, [&](const av::FrameView& f) {
+            benchmark::DoNotOptimize(f.type);
+            ++frames;
+        });
+        sequence += static_cast<std::uint32_t>(payload.size());
+    }
+    if (frames != static_cast<std::int64_t>(state.iterations()))
+        state.SkipWithError("a frame was lost");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ServerDatagramPathThroughStream);
 
 } // namespace
 

@@ -5,10 +5,14 @@
 // arrive out of order are new data and are handled as they come. Only the last few ranges are
 // kept: a retransmission older than that counts again, which is rare and costs a double, never
 // a loss.
+//
+// It also knows where the stream is expected to go on: the sequence number after the last
+// segment that brought new bytes. A segment that begins there continues the stream in step.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace av {
 
@@ -21,7 +25,13 @@ public:
     // carries new bytes. The segment is remembered. Sequence numbers wrap around at 2^32.
     std::uint32_t seenPrefix(std::uint32_t sequence, std::uint32_t length);
 
-    // Forgets every range (a new connection in the same place).
+    // The sequence number after the bytes of the last segment that brought new ones; none
+    // before the first such segment. A resend leaves it as it is.
+    std::optional<std::uint32_t> nextSequence() const {
+        return hasNext_ ? std::optional<std::uint32_t>(nextSequence_) : std::nullopt;
+    }
+
+    // Forgets every range and the next sequence number (a new connection in the same place).
     void clear();
 
 private:
@@ -32,6 +42,8 @@ private:
     std::array<Range, kRemembered> ranges_{};
     std::size_t count_ = 0;
     std::size_t next_ = 0; // the slot the next range goes to, oldest first once full
+    std::uint32_t nextSequence_ = 0;
+    bool hasNext_ = false;
 };
 
 } // namespace av

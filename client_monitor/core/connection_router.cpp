@@ -63,26 +63,31 @@ void ConnectionRouter::route(std::uint16_t localPort, ByteView payload, std::uin
     auto it = portMap_.find(localPort);
     if (it == portMap_.end()) {
         const ViewId view = views_.newConnectionWindow();
-        it = portMap_.emplace(localPort, PortEntry{view, pending_.closeErrorTimer, {}, {}}).first;
+        it = portMap_
+                 .emplace(localPort,
+                          PortEntry{view, pending_.closeErrorTimer, std::make_unique<Streams>()})
+                 .first;
         if (!pending_.serverName.empty()) {
             if (ConnectionView* v = views_.find(view))
                 v->setName(pending_.serverName);
             pending_.serverName.clear();
         }
     }
-    ConnectionView* view = views_.find(it->second.view);
-    if (!view)
+    PortEntry& entry = it->second;
+    ConnectionView* view = views_.find(entry.view);
+    if (!view || !entry.streams) {
+        entry.streams.reset(); // the window was closed: nothing of the stream is needed
         return;
+    }
     if (closing) {
+        entry.streams.reset();
         views_.close(view->id());
         return;
     }
-    // Bytes the capture saw before (a resent segment) are not decoded again.
-    SeenSegments& seen = direction > 0 ? it->second.fromServer : it->second.toServer;
-    const ByteView unseen =
-        framesFrom(payload, seen.seenPrefix(sequence, static_cast<std::uint32_t>(payload.size())));
-    if (!unseen.empty())
-        view->deliver(unseen, direction * static_cast<int>(unseen.size()), now);
+    CapturedStream& stream = direction > 0 ? entry.streams->fromServer : entry.streams->toServer;
+    stream.feed(sequence, payload, [&](ByteView frames) {
+        view->deliver(frames, direction * static_cast<int>(frames.size()), now);
+    });
 }
 
 } // namespace av

@@ -5,14 +5,15 @@
 // the window. The port stays known afterwards, so later segments on it are dropped.
 
 #include "capture/core/captured_segment.h"
-#include "capture/core/seen_segments.h"
 #include "client_monitor/core/connection_views.h"
 #include "client_monitor/core/server_port_list.h"
 #include "common/byte_order.h"
+#include "protocol/core/captured_stream.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,12 +40,20 @@ class ConnectionRouter {
 public:
     static constexpr std::size_t kLocalAddressSlots = kClientLocalAddressSlots;
 
+    // Each direction of an open connection, segment by segment: a resent segment's messages
+    // count once, and a frame cut by a segment's end is read with the segment that continues
+    // it.
+    struct Streams {
+        CapturedStream fromServer;
+        CapturedStream toServer;
+    };
+
     struct PortEntry {
         ViewId view = 0;
         int closeErrorTimer = 0;
-        // Each direction's last segments, so that a resent segment's messages count once.
-        SeenSegments fromServer;
-        SeenSegments toServer;
+        // Made with the entry and released when its connection window closes: the port map
+        // keeps closed ports, and their frame buffers would add up over a long session.
+        std::unique_ptr<Streams> streams;
     };
 
     // `checksum` is read at every datagram, so a settings change applies at once.

@@ -1,7 +1,7 @@
 #pragma once
-// The stateless frame walk over one captured TCP payload. Captured segments are never joined:
-// a frame cut by the segment's end is dropped, and the next segment is walked from its first
-// byte as if a frame began there (its first "length" then usually stops the walk at once).
+// The stateless frame walk over one run of bytes: the frames that lie whole in it. A frame
+// cut by the run's end is left out here; joining it with the next captured segment of its
+// connection is CapturedStream's work (captured_stream.h).
 
 #include "common/byte_order.h"
 #include "protocol/core/frame.h"

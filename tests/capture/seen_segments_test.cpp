@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace av {
@@ -54,6 +55,26 @@ TEST(SeenSegments, ClearForgetsEverything) {
     seen.clear();
     EXPECT_EQ(seen.seenPrefix(100, 10), 0u);
     EXPECT_EQ(seen.seenPrefix(100, 10), 10u);
+}
+
+// Where the stream goes on: after the last segment that brought new bytes; a resend or an
+// empty payload leaves it, a segment out of order moves it; the wrap is no gap.
+TEST(SeenSegments, NextSequenceFollowsTheLastNewBytes) {
+    struct Step {
+        std::uint32_t sequence;
+        std::uint32_t length;
+        std::optional<std::uint32_t> next;
+    };
+    const Step steps[] = {{100, 0, std::nullopt}, {100, 10, 110u},     {110, 20, 130u},
+                          {100, 10, 130u},        {130, 0, 130u},      {200, 5, 205u},
+                          {130, 70, 200u},        {0xFFFFFFFCu, 8, 4u}};
+    SeenSegments seen;
+    for (const Step& s : steps) {
+        seen.seenPrefix(s.sequence, s.length);
+        EXPECT_EQ(seen.nextSequence(), s.next) << "after " << s.sequence << "+" << s.length;
+    }
+    seen.clear();
+    EXPECT_EQ(seen.nextSequence(), std::nullopt);
 }
 
 } // namespace

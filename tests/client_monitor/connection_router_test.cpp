@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,44 @@ TEST_F(Router, ResentServerBytesAreDecodedOnce) {
     both.insert(both.end(), again.begin(), again.end());
     send(chat(1000, both)); // resent with a new frame behind it
     EXPECT_EQ(host.chats, (std::vector<std::string>{"Server1 (bob)hello", "Server1 (bob)again"}));
+}
+
+// Both directions are read across segment ends: the server's add-objects cut into 100-byte
+// segments name every aircraft, and the client's flight state cut in two is the own one.
+TEST_F(Router, FramesCutAcrossSegmentsAreReadInBothDirections) {
+    Bytes adds;
+    for (std::uint32_t id = 10; id < 16; ++id) {
+        const Bytes add = test::addFrame(id, "pilot" + std::to_string(id), "F-15");
+        adds.insert(adds.end(), add.begin(), add.end());
+    }
+    constexpr std::uint32_t kDown = 0xFFFFFF00u; // the numbers wrap inside the stream
+    for (std::size_t at = 0; at < adds.size(); at += 100) {
+        const std::size_t end = std::min(adds.size(), at + 100);
+        DatagramSpec s = fromServer(50000, Bytes(adds.begin() + static_cast<std::ptrdiff_t>(at),
+                                                 adds.begin() + static_cast<std::ptrdiff_t>(end)));
+        s.sequence = kDown + static_cast<std::uint32_t>(at);
+        send(s);
+    }
+    const Bytes state = test::stateFrame({.id = 42, .version = 4, .g = 12});
+    DatagramSpec first = toServer(50000, Bytes(state.begin(), state.begin() + 30));
+    first.sequence = 5000;
+    DatagramSpec second = toServer(50000, Bytes(state.begin() + 30, state.end()));
+    second.sequence = 5030;
+    send(first);
+    send(second);
+
+    ConnectionView* v = viewOf(50000);
+    ASSERT_NE(v, nullptr);
+    for (int slot = 0; slot < 6; ++slot)
+        EXPECT_EQ(v->aircraft().slot(slot)->userName.view(), "pilot" + std::to_string(10 + slot))
+            << "slot " << slot;
+    EXPECT_EQ(v->aircraft().own().objectId, 42u);
+
+    // The connection's end releases what its directions kept.
+    DatagramSpec fin = fromServer(50000);
+    fin.flags = 0x11;
+    send(fin);
+    EXPECT_EQ(router.portMap().at(50000).streams, nullptr);
 }
 
 TEST_F(Router, ChecksumsOfForeignSegmentsOnly) {

@@ -197,6 +197,41 @@ TEST_F(Replay, WholeGame) {
     EXPECT_EQ(avclnt(replayArguments()).out, run.out);
 }
 
+// Twelve players' add-objects packed into full segments, so that most of them cross a
+// segment's end: every player is listed.
+TEST_F(Replay, AddObjectsCutAcrossSegmentsNameEveryPlayer) {
+    server(0, 40000,
+           test::join(
+               {writeFieldName(FieldName{"AIRBASE1"}), test::addFrame(100, "me", "F-16", 0, 0)}));
+    std::vector<std::string> names;
+    Bytes adds;
+    Bytes states;
+    for (std::uint32_t k = 1; k <= 12; ++k) {
+        names.push_back("pilot" + std::to_string(k));
+        const Bytes add = test::addFrame(200 + k, names.back(), "F-15", 1, 0);
+        adds.insert(adds.end(), add.begin(), add.end());
+        const Bytes state = test::stateFrame({.id = 200 + k, .version = 4, .g = 10, .fuel = 100});
+        states.insert(states.end(), state.begin(), state.end());
+    }
+    // 300-byte segments: each add-object is 140 bytes long.
+    for (std::size_t at = 0, k = 0; at < adds.size(); at += 300, ++k)
+        server(10 + static_cast<std::int64_t>(k), 40000,
+               Bytes(adds.begin() + static_cast<std::ptrdiff_t>(at),
+                     adds.begin() + static_cast<std::ptrdiff_t>(std::min(adds.size(), at + 300))));
+    for (std::int64_t at : {300, 400, 450})
+        server(at, 40000, states);
+    capture_.close();
+
+    const ProgramRun run = avclnt(replayArguments());
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::size_t table = run.out.rfind("TABLE\t");
+    ASSERT_NE(table, std::string::npos) << run.out;
+    const std::string last = run.out.substr(table);
+    for (const std::string& name : names)
+        EXPECT_NE(last.find("ROW\t" + name + "\tF-15\t"), std::string::npos) << name << "\n"
+                                                                             << run.out;
+}
+
 TEST_F(Replay, ExitAfterStopsInCaptureTime) {
     recordGame();
     QStringList arguments = replayArguments();

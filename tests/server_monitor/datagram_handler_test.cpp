@@ -447,5 +447,41 @@ TEST_F(DatagramHandlerTest, FrameCutBySegmentEndIsDropped) {
     EXPECT_EQ(table[0].aircraft.view(), "unknown");
 }
 
+// Wherever the segment's end cuts the login or the join, the next segment in step completes
+// it: both are read, once, in order.
+TEST_F(DatagramHandlerTest, FrameCutBySegmentEndIsReadWithTheSegmentThatContinuesIt) {
+    using test::kPshAck;
+    const auto frames = joinFrames({loginFrame("pilot"), joinFrame(0, "F-15C", "RW01")});
+    constexpr std::uint32_t kStart = 0x7000;
+    for (std::size_t cut = 1; cut < frames.size(); ++cut) {
+        const auto at = frames.begin() + static_cast<std::ptrdiff_t>(cut);
+        handle(toServer(pilot, {frames.begin(), at}, kPshAck, kStart));
+        handle(
+            toServer(pilot, {at, frames.end()}, kPshAck, kStart + static_cast<std::uint32_t>(cut)));
+        EXPECT_THAT(listener.lines, ElementsAre("LOGIN 1000 #0 pilot 10.0.0.5:3000",
+                                                "JOIN 1000 #0 pilot 10.0.0.5:3000"))
+            << "cut at " << cut;
+        EXPECT_EQ(table[0].aircraft.view(), "F-15C");
+        handle(toServer(pilot, {}, test::kFinAck));
+        listener.lines.clear();
+    }
+}
+
+// The entry's removal drops the cut frame: the same client's next segment, even in step, is
+// read from its first byte.
+TEST_F(DatagramHandlerTest, LogoutDropsTheCutFrame) {
+    using test::kPshAck;
+    const auto frames = joinFrames({loginFrame("pilot"), joinFrame(0, "F-15C", "RW01")});
+    const std::size_t cut = frames.size() - 10;
+    const auto at = frames.begin() + static_cast<std::ptrdiff_t>(cut);
+    handle(toServer(pilot, {frames.begin(), at}, kPshAck, 100));
+    handle(toServer(pilot, {}, test::kRst));
+    handle(toServer(pilot, {at, frames.end()}, kPshAck, 100 + static_cast<std::uint32_t>(cut)));
+    EXPECT_THAT(listener.lines, ElementsAre("LOGIN 1000 #0 pilot 10.0.0.5:3000",
+                                            "LOGOUT 1000 #0 pilot 10.0.0.5:3000"));
+    EXPECT_EQ(table[0].aircraft.view(), "unknown");
+    EXPECT_EQ(table[0].fromClient.carried(), 0u);
+}
+
 } // namespace
 } // namespace av

@@ -258,6 +258,46 @@ TEST_F(AvmoniReplayTest, PrintsEventsChatAndStatusInCaptureTimeAndLogsThem) {
     EXPECT_EQ(readFile(folder / "Log" / "chat20080220.txt"), "[13:05:02] (alpha)hello\r\n");
 }
 
+// A client that packs its login and join into segments cut anywhere: a segment's end falls
+// inside the login and another inside the join, and both are still logged.
+TEST_F(AvmoniReplayTest, LoginAndJoinCutAcrossSegmentsAreBothLogged) {
+    const Bytes frames = concat({writeLogin(Login{UserName("alpha"), 20080220u}),
+                                 writeJoin(Join{0, ItemName("F-15C"), ItemName("RW01")})});
+    const auto part = [&](std::size_t from, std::size_t to) {
+        return Bytes(frames.begin() + static_cast<std::ptrdiff_t>(from),
+                     frames.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    const std::size_t loginSize = writeLogin(Login{UserName("alpha"), 20080220u}).size();
+    const std::vector<Item> items = {
+        up(100, kAlpha, part(0, 7)),
+        up(150, kAlpha, part(7, loginSize + 30)),
+        up(200, kAlpha, part(loginSize + 30, frames.size())),
+        up(1000, kAlpha, {}, kFinAck),
+    };
+    const auto capture = dir / "cut-frames.pcap";
+    ASSERT_TRUE(writeCapture(capture, items));
+    const auto folder = workingFolder("cut-frames");
+
+    const ReplayRun run = replay(folder, capture);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto status = expectedStatus(items, {{0, 1}, {0, 0}});
+    EXPECT_THAT(
+        splitLines(run.out),
+        ElementsAreArray({
+            std::string("EVENT\tLOGIN\t13:05:00\talpha\t10.88.0.2\t40001\t\tLOGIN\t\t"),
+            std::string("EVENT\tJOIN\t13:05:00\talpha\t10.88.0.2\t40001\t1\tF-15C\tjets\tRW01"),
+            status[0],
+            std::string("EVENT\tLOGOUT\t13:05:01\talpha\t10.88.0.2\t40001\t\tLOGOUT\t\t"),
+            status[1],
+        }));
+    EXPECT_THAT(splitLines(readFile(folder / "Log" / "avlog20080220.txt")),
+                ElementsAreArray({
+                    "13:05:00\t10.88.0.2\talpha\tLOGIN\r",
+                    "13:05:00\t10.88.0.2\talpha\tJOIN\t1\tF-15C\tRW01\tjets\r",
+                    "13:05:01\t10.88.0.2\talpha\tLOGOUT\r",
+                }));
+}
+
 TEST_F(AvmoniReplayTest, TwoReplaysGiveByteIdenticalLogsAndOutput) {
     const auto capture = dir / "game.pcap";
     ASSERT_TRUE(writeCapture(capture, scenario()));

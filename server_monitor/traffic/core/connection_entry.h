@@ -7,8 +7,8 @@
 // holds the client it looked up. Everything else belongs to the thread that handles captured
 // datagrams.
 
-#include "capture/core/seen_segments.h"
 #include "common/fixed_text.h"
+#include "protocol/core/captured_stream.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -63,7 +63,9 @@ public:
     ItemName startPosition;
     std::int64_t connectTime = 0; // seconds
     std::int64_t lastSeen = 0;    // packet time of the last datagram that touched the entry
-    SeenSegments fromClient;      // so that a resent segment's messages count once
+    // What the client sent, segment by segment: a resent segment's messages count once, and
+    // a frame cut by a segment's end is read with the segment that continues it.
+    CapturedStream fromClient;
 
 private:
     mutable std::mutex lock_;

@@ -78,12 +78,9 @@ void DatagramHandler::toServer(ByteView datagram, const CapturedSegment& segment
         }
         if (entry != nullptr) { // nullptr: 24 clients online, this one is ignored
             entry->lastSeen = packetTime_;
-            // Bytes the capture saw before (a resent segment) are not handled again.
-            const ByteView payload = segmentPayload(datagram, segment);
-            const std::uint32_t seen = entry->fromClient.seenPrefix(
-                segment.sequence, static_cast<std::uint32_t>(payload.size()));
-            walkFrames(framesFrom(payload, seen),
-                       [&](const FrameView& frame) { clientFrame(*entry, frame); });
+            entry->fromClient.feedFrames(
+                segment.sequence, segmentPayload(datagram, segment),
+                [&](const FrameView& frame) { clientFrame(*entry, frame); });
         }
     }
     table_.sweepIdle(packetTime_);
