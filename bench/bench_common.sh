@@ -40,3 +40,35 @@ offscreen_test_host() {
     export XDG_RUNTIME_DIR=$out/runtime
     mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
 }
+
+# game_test_hosts TAG: the three test hosts of a game run, `server` (10.88.0.1), `pilots`
+# (10.88.0.2) and `player` (10.88.0.3), with the scratch folder `out` (and its folders avmoni/
+# and avclnt/ for the monitors' working folders) and the list `pids` of the processes the run
+# starts; at exit the processes are ended and waited for and the hosts and the folder removed.
+game_test_hosts() {
+    server=avt$$-$1-server
+    pilots=avt$$-$1-pilots
+    player=avt$$-$1-player
+    server_ip=10.88.0.1
+    pilots_ip=10.88.0.2
+    player_ip=10.88.0.3
+    out=$(mktemp -d)
+    pids=()
+    trap end_game_test_hosts EXIT
+    "$root/scripts/testhosts" up "$server" "$pilots" "$player" >/dev/null
+    unset DISPLAY
+    export XDG_RUNTIME_DIR=$out/runtime
+    mkdir -p -m 0700 "$XDG_RUNTIME_DIR" "$out/avmoni" "$out/avclnt"
+}
+
+end_game_test_hosts() {
+    local pid
+    for pid in "${pids[@]}"; do
+        kill -TERM "$pid" 2>/dev/null || true
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    "$root/scripts/testhosts" down "$server" "$pilots" "$player" >/dev/null 2>&1 || true
+    rm -rf "$out"
+}

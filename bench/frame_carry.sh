@@ -30,29 +30,7 @@ require_command tcpdump
 require_root "test hosts, capture"
 
 port=7915
-server=avt$$-carry-server
-pilots=avt$$-carry-pilots
-player=avt$$-carry-player
-server_ip=10.88.0.1
-player_ip=10.88.0.3
-out=$(mktemp -d)
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill -TERM "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    "$root/scripts/testhosts" down "$server" "$pilots" "$player" >/dev/null 2>&1 || true
-    rm -rf "$out"
-}
-trap cleanup EXIT
-"$root/scripts/testhosts" up "$server" "$pilots" "$player" >/dev/null
-unset DISPLAY
-export XDG_RUNTIME_DIR=$out/runtime
-mkdir -p -m 0700 "$XDG_RUNTIME_DIR" "$out/avmoni" "$out/avclnt"
+game_test_hosts carry
 
 # Every process ends by itself at the latest here.
 lifetime=$((window + 60))
