@@ -112,10 +112,10 @@ void CapturedStream::feedWith(std::uint32_t sequence, ByteView payload, FrameHan
         bool whole = false;
         const std::size_t taken = complete(rest, whole);
         if (whole) {
-            const ByteView whole(tail_.data(), tailLength_);
+            const ByteView carriedFrame(tail_.data(), tailLength_);
             tailLength_ = 0;
-            frame(viewOf(whole));
-            chunk(whole);
+            frame(viewOf(carriedFrame));
+            chunk(carriedFrame);
             rest = rest.subspan(taken);
         } else if (tailLength_ > 0) {
             return; // the whole payload went into the kept frame
