@@ -4,6 +4,7 @@
 #include "capture/core/captured_segment.h"
 #include "capture/core/checksum.h"
 #include "capture/core/raw_address.h"
+#include "capture/core/seen_segments.h"
 #include "capture/core/segment_direction.h"
 #include "common/byte_order.h"
 #include "protocol/core/captured_stream.h"
@@ -54,59 +55,68 @@ std::vector<std::uint8_t> clientToServerDatagram() {
     return d;
 }
 
+// The monitor's steps before the frames: header walk, classification and both checksums; the
+// datagram's payload. Inlined into both loops, so that they differ only in what follows.
+[[gnu::always_inline]] inline av::ByteView checkedPayload(benchmark::State& state,
+                                                          av::ByteView bytes) {
+    static constexpr std::array<std::uint32_t, 4> kLocals{kServerAddress, 0, 0, 0};
+    benchmark::DoNotOptimize(bytes.data());
+    const auto segment = av::parseSegment(bytes);
+    if (!segment) {
+        state.SkipWithError("datagram parsed as short");
+        return {};
+    }
+    if (av::classifyForServer(*segment, kLocals, kServerPort) != av::SegmentDirection::ToServer)
+        state.SkipWithError("datagram not classified as client to server");
+    if (!av::ipHeaderChecksumOk(bytes, *segment) || !av::tcpChecksumOk(bytes, *segment))
+        state.SkipWithError("checksum failed");
+    return av::segmentPayload(bytes, *segment);
+}
+
+void checkEveryFrameHandled(benchmark::State& state, std::int64_t frames) {
+    if (frames != static_cast<std::int64_t>(state.iterations()))
+        state.SkipWithError("a frame was lost");
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The path before frames cut across segments were carried: the resent bytes skipped, then
+// each payload walked alone. Each datagram continues the client's stream (its own sequence
+// number), as in the loop below.
 void BM_ServerDatagramPath(benchmark::State& state) {
     const auto datagram = clientToServerDatagram();
-    const std::array<std::uint32_t, 4> locals{kServerAddress, 0, 0, 0};
+    av::SeenSegments seen;
+    std::uint32_t sequence = 0xFFFF0000u;
     std::int64_t frames = 0;
     for (auto _ : state) {
-        const av::ByteView bytes(datagram);
-        benchmark::DoNotOptimize(bytes.data());
-        const auto segment = av::parseSegment(bytes);
-        if (!segment)
-            state.SkipWithError("datagram parsed as short");
-        const auto direction = av::classifyForServer(*segment, locals, kServerPort);
-        if (direction != av::SegmentDirection::ToServer)
-            state.SkipWithError("datagram not classified as client to server");
-        if (!av::ipHeaderChecksumOk(bytes, *segment) || !av::tcpChecksumOk(bytes, *segment))
-            state.SkipWithError("checksum failed");
-        frames += static_cast<std::int64_t>(
-            av::walkFrames(av::segmentPayload(bytes, *segment),
-                           [](const av::FrameView& f) { benchmark::DoNotOptimize(f.type); }));
+        const av::ByteView payload = checkedPayload(state, av::ByteView(datagram));
+        const std::uint32_t resent =
+            seen.seenPrefix(sequence, static_cast<std::uint32_t>(payload.size()));
+        av::walkFrames(av::framesFrom(payload, resent), [&](const av::FrameView& f) {
+            benchmark::DoNotOptimize(f.type);
+            ++frames;
+        });
+        sequence += static_cast<std::uint32_t>(payload.size());
     }
-    benchmark::DoNotOptimize(frames);
-    state.SetItemsProcessed(state.iterations());
+    checkEveryFrameHandled(state, frames);
 }
 BENCHMARK(BM_ServerDatagramPath);
 
-// As the monitor runs it: each datagram's payload continues the client's stream (its own
-// sequence number), so it is checked against the resent ranges and read in step.
+// As the monitor runs it now: each payload goes through the connection's stream memory, which
+// skips resent bytes and reads a frame cut by a segment's end with the segment in step.
 void BM_ServerDatagramPathThroughStream(benchmark::State& state) {
     const auto datagram = clientToServerDatagram();
-    const std::array<std::uint32_t, 4> locals{kServerAddress, 0, 0, 0};
     av::CapturedStream stream;
     std::uint32_t sequence = 0xFFFF0000u;
     std::int64_t frames = 0;
     for (auto _ : state) {
-        const av::ByteView bytes(datagram);
-        benchmark::DoNotOptimize(bytes.data());
-        const auto segment = av::parseSegment(bytes);
-        if (!segment)
-            state.SkipWithError("datagram parsed as short");
-        const auto direction = av::classifyForServer(*segment, locals, kServerPort);
-        if (direction != av::SegmentDirection::ToServer)
-            state.SkipWithError("datagram not classified as client to server");
-        if (!av::ipHeaderChecksumOk(bytes, *segment) || !av::tcpChecksumOk(bytes, *segment))
-            state.SkipWithError("checksum failed");
-        const av::ByteView payload = av::segmentPayload(bytes, *segment);
+        const av::ByteView payload = checkedPayload(state, av::ByteView(datagram));
         stream.feedFrames(sequence, payload, [&](const av::FrameView& f) {
             benchmark::DoNotOptimize(f.type);
             ++frames;
         });
         sequence += static_cast<std::uint32_t>(payload.size());
     }
-    if (frames != static_cast<std::int64_t>(state.iterations()))
-        state.SkipWithError("a frame was lost");
-    state.SetItemsProcessed(state.iterations());
+    checkEveryFrameHandled(state, frames);
 }
 BENCHMARK(BM_ServerDatagramPathThroughStream);
 
@@ -138,5 +148,17 @@ void BM_BothChecksums(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BothChecksums);
+
+// The resent-byte check of a payload that continues the stream, which both paths make.
+void BM_ResentBytesCheck(benchmark::State& state) {
+    av::SeenSegments seen;
+    std::uint32_t sequence = 0xFFFF0000u;
+    constexpr std::uint32_t kPayload = 80;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(seen.seenPrefix(sequence, kPayload));
+        sequence += kPayload;
+    }
+}
+BENCHMARK(BM_ResentBytesCheck);
 
 } // namespace
