@@ -28,8 +28,7 @@ std::uint32_t SeenSegments::seenPrefix(std::uint32_t sequence, std::uint32_t len
         ranges_[next_] = {sequence, length};
         next_ = (next_ + 1) % kRemembered;
         count_ = std::min(count_ + 1, kRemembered);
-        nextSequence_ = sequence + length;
-        hasNext_ = true;
+        nextSequence_ = static_cast<std::uint32_t>(sequence + length);
     }
     return seen;
 }
@@ -37,7 +36,7 @@ std::uint32_t SeenSegments::seenPrefix(std::uint32_t sequence, std::uint32_t len
 void SeenSegments::clear() {
     count_ = 0;
     next_ = 0;
-    hasNext_ = false;
+    nextSequence_ = kNoSequence;
 }
 
 } // namespace av

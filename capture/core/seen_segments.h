@@ -28,8 +28,13 @@ public:
     // The sequence number after the bytes of the last segment that brought new ones; none
     // before the first such segment. A resend leaves it as it is.
     std::optional<std::uint32_t> nextSequence() const {
-        return hasNext_ ? std::optional<std::uint32_t>(nextSequence_) : std::nullopt;
+        return nextSequence_ == kNoSequence
+                   ? std::nullopt
+                   : std::optional<std::uint32_t>(static_cast<std::uint32_t>(nextSequence_));
     }
+    // Whether a segment at `sequence` begins where the stream is expected to go on. One
+    // comparison: it is asked for every captured payload.
+    bool continuesAt(std::uint32_t sequence) const { return sequence == nextSequence_; }
 
     // Forgets every range and the next sequence number (a new connection in the same place).
     void clear();
@@ -42,8 +47,9 @@ private:
     std::array<Range, kRemembered> ranges_{};
     std::size_t count_ = 0;
     std::size_t next_ = 0; // the slot the next range goes to, oldest first once full
-    std::uint32_t nextSequence_ = 0;
-    bool hasNext_ = false;
+    // Wider than a sequence number, so that "none yet" is a value no segment begins at.
+    static constexpr std::uint64_t kNoSequence = std::uint64_t{1} << 32;
+    std::uint64_t nextSequence_ = kNoSequence;
 };
 
 } // namespace av

@@ -1,5 +1,6 @@
 #include "protocol/core/captured_stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace av {
@@ -8,13 +9,6 @@ void CapturedStream::clear() {
     seen_.clear();
     tailLength_ = 0;
     skip_ = 0;
-}
-
-std::size_t CapturedStream::frameSize(const std::uint8_t* p) {
-    // The length is taken as signed, as the frame walk takes it: a huge value is no frame.
-    const auto length = static_cast<std::int32_t>(loadU32Le(p));
-    const std::int64_t size = std::int64_t{length} + std::int64_t{kFrameLengthFieldSize};
-    return size < static_cast<std::int64_t>(kFrameHeadSize) ? 0 : static_cast<std::size_t>(size);
 }
 
 void CapturedStream::keep(ByteView cut) {
@@ -47,6 +41,26 @@ std::size_t CapturedStream::complete(ByteView bytes, bool& whole) {
     tailLength_ += n;
     whole = tailLength_ == size;
     return taken + n;
+}
+
+CapturedStream::Continued CapturedStream::continueCut(ByteView payload) {
+    if (tailLength_ == 0) {
+        const std::size_t skipped = std::min(skip_, payload.size());
+        skip_ -= skipped;
+        return {{}, payload.subspan(skipped)};
+    }
+    bool whole = false;
+    const std::size_t taken = complete(payload, whole);
+    if (whole) {
+        // The kept bytes stay in place until the walk keeps another cut frame, which it does
+        // only after the completed one was handed on.
+        const ByteView completed(tail_.data(), tailLength_);
+        tailLength_ = 0;
+        return {completed, payload.subspan(taken)};
+    }
+    if (tailLength_ > 0)
+        return {};        // the whole payload went into the kept frame
+    return {{}, payload}; // the kept frame was unusable: the payload is walked from its start
 }
 
 void CapturedStream::dropTail() {

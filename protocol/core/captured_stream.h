@@ -15,11 +15,9 @@
 #include "protocol/core/frame_walk.h"
 #include "protocol/core/frame_writer.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
 namespace av {
 
@@ -59,6 +57,15 @@ private:
     template <typename FrameHandler, typename ChunkHandler>
     void feedWith(std::uint32_t sequence, ByteView payload, FrameHandler& frame,
                   ChunkHandler& chunk);
+    // What an in-step payload does to a kept frame, or to the rest of a dropped one: the kept
+    // frame made whole by it (empty if none), and the payload's bytes left to walk.
+    struct Continued {
+        ByteView completed;
+        ByteView rest;
+    };
+    // Out of line, and calling no handler: most payloads begin on a frame with nothing kept,
+    // and the handlers stay inlined in the walk.
+    Continued continueCut(ByteView payload);
     // Hands the whole frames at the start of `bytes` on, each to frame and then all of them to
     // chunk, and keeps a frame that the bytes' end cuts, when its size allows.
     template <typename FrameHandler, typename ChunkHandler>
@@ -75,8 +82,14 @@ private:
     void dropTail();
 
     // The size of the frame whose length field is at p (frame head included), or 0 when the
-    // length field cannot begin a frame.
-    static std::size_t frameSize(const std::uint8_t* p);
+    // length field cannot begin a frame. Inline: the walk asks it for every frame.
+    static std::size_t frameSize(const std::uint8_t* p) {
+        // The length is taken as signed, as the frame walk takes it: a huge value is no frame.
+        const auto length = static_cast<std::int32_t>(loadU32Le(p));
+        const std::int64_t size = std::int64_t{length} + std::int64_t{kFrameLengthFieldSize};
+        return size < static_cast<std::int64_t>(kFrameHeadSize) ? 0
+                                                                : static_cast<std::size_t>(size);
+    }
 
     SeenSegments seen_;
     std::array<std::uint8_t, kLargestGameFrame> tail_{};
@@ -91,41 +104,30 @@ void CapturedStream::feedWith(std::uint32_t sequence, ByteView payload, FrameHan
                               ChunkHandler& chunk) {
     if (payload.empty())
         return;
-    const std::optional<std::uint32_t> expected = seen_.nextSequence();
+    const bool inStep = seen_.continuesAt(sequence);
     const std::uint32_t seen =
         seen_.seenPrefix(sequence, static_cast<std::uint32_t>(payload.size()));
+    ByteView rest = payload;
     if (seen == payload.size()) {
         // A resend of what was handled: the stream still goes on where it did, but the kept
         // bytes are not trusted across it; the rest of their frame will be skipped.
         dropTail();
         return;
     }
-    if (seen != 0 || !expected || sequence != *expected) {
+    if (seen != 0 || !inStep) {
         // Not in step: read from the first frame of the new bytes, as a lone segment.
         tailLength_ = 0;
         skip_ = 0;
-        walk(framesFrom(payload, seen), frame, chunk);
-        return;
-    }
-    ByteView rest = payload;
-    if (tailLength_ > 0) {
-        bool whole = false;
-        const std::size_t taken = complete(rest, whole);
-        if (whole) {
-            const ByteView carriedFrame(tail_.data(), tailLength_);
-            tailLength_ = 0;
-            frame(viewOf(carriedFrame));
-            chunk(carriedFrame);
-            rest = rest.subspan(taken);
-        } else if (tailLength_ > 0) {
-            return; // the whole payload went into the kept frame
+        rest = framesFrom(payload, seen);
+    } else if ((tailLength_ | skip_) != 0) {
+        const Continued continued = continueCut(payload);
+        if (!continued.completed.empty()) {
+            frame(viewOf(continued.completed));
+            chunk(continued.completed);
         }
-        // Otherwise the kept frame was unusable: the payload is walked from its first byte.
-    } else if (skip_ > 0) {
-        const std::size_t skipped = std::min(skip_, rest.size());
-        skip_ -= skipped;
-        rest = rest.subspan(skipped);
+        rest = continued.rest;
     }
+    // One walk for every case, so that it is inlined where the frames are handled.
     walk(rest, frame, chunk);
 }
 

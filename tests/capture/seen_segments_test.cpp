@@ -45,8 +45,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"EmptyPayloadIsNothingSeen", {{100, 10, 0}, {100, 0, 0}, {105, 0, 0}}},
         // Only the last eight ranges are kept: the ninth new segment pushes out the first.
         Case{"OldestRangeIsForgotten",
-             {{0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {4, 1, 0}, {5, 1, 0}, {6, 1, 0},
-              {7, 1, 0}, {8, 1, 0}, {0, 1, 0}, {8, 1, 1}}}),
+             {{0, 1, 0},
+              {1, 1, 0},
+              {2, 1, 0},
+              {3, 1, 0},
+              {4, 1, 0},
+              {5, 1, 0},
+              {6, 1, 0},
+              {7, 1, 0},
+              {8, 1, 0},
+              {0, 1, 0},
+              {8, 1, 1}}}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 TEST(SeenSegments, ClearForgetsEverything) {
@@ -58,23 +67,30 @@ TEST(SeenSegments, ClearForgetsEverything) {
 }
 
 // Where the stream goes on: after the last segment that brought new bytes; a resend or an
-// empty payload leaves it, a segment out of order moves it; the wrap is no gap.
+// empty payload leaves it, a segment out of order moves it; the wrap is no gap. A segment
+// continues the stream when it begins there, and nothing does before the first new bytes.
 TEST(SeenSegments, NextSequenceFollowsTheLastNewBytes) {
     struct Step {
         std::uint32_t sequence;
         std::uint32_t length;
         std::optional<std::uint32_t> next;
+        bool continues; // whether the segment began where the stream was to go on
     };
-    const Step steps[] = {{100, 0, std::nullopt}, {100, 10, 110u},     {110, 20, 130u},
-                          {100, 10, 130u},        {130, 0, 130u},      {200, 5, 205u},
-                          {130, 70, 200u},        {0xFFFFFFFCu, 8, 4u}};
+    const Step steps[] = {
+        {100, 0, std::nullopt, false}, {100, 10, 110u, false},      {110, 20, 130u, true},
+        {100, 10, 130u, false},        {130, 0, 130u, true},        {200, 5, 205u, false},
+        {130, 70, 200u, false},        {0xFFFFFFFCu, 8, 4u, false}, {4, 4, 8u, true}};
     SeenSegments seen;
+    EXPECT_FALSE(seen.continuesAt(0));
     for (const Step& s : steps) {
+        EXPECT_EQ(seen.continuesAt(s.sequence), s.continues) << "at " << s.sequence;
         seen.seenPrefix(s.sequence, s.length);
         EXPECT_EQ(seen.nextSequence(), s.next) << "after " << s.sequence << "+" << s.length;
     }
     seen.clear();
     EXPECT_EQ(seen.nextSequence(), std::nullopt);
+    EXPECT_FALSE(seen.continuesAt(0));
+    EXPECT_FALSE(seen.continuesAt(8));
 }
 
 } // namespace
