@@ -283,6 +283,22 @@ TEST_F(FullConnectPage, AChangeOfOneConnectionTellsTheViewOfItsChangedCellsOnly)
     EXPECT_EQ(page->List().GetSelectedItems(), std::vector<int>{last});
 }
 
+// The user selects a row and scrolls away from it: the refresh leaves the focus on that row
+// without bringing it back into view.
+TEST_F(FullConnectPage, ASelectedRowScrolledOutOfViewStaysOutOfView) {
+    page->List().SetItemSelected(last, false);
+    page->List().SetItemSelected(0, true);
+    page->List().SetFocusedItem(0);
+    bar->setValue(bar->maximum());
+    const int at = bar->value();
+    ASSERT_GT(at, 0);
+    clock.advanceSeconds(1);
+    refresh();
+    EXPECT_EQ(bar->value(), at);
+    EXPECT_EQ(selectedUsers(), std::vector<std::string>{name(1)});
+    EXPECT_EQ(page->List().GetFocusedItem(), 0);
+}
+
 TEST_F(FullConnectPage, AConnectionThatLeavesRemovesExactlyItsRow) {
     const std::string top = topUser();
     table.clear(table[2]); // "p03", above the rows in view

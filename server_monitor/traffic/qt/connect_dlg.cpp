@@ -134,9 +134,22 @@ void CConnectDlg::Refresh() {
         if (!isListedConnection(entry))
             continue;
         const auto texts = connectionRowTexts(entry, now);
-        for (std::size_t c = 0; c < kConnectColumnCount; ++c)
-            cells[c] = display(texts[c]);
-        const int row = list_->UpdateItemByData(static_cast<std::intptr_t>(i), cells);
+        RowBytes& shown = shownBytes_[i];
+        int row = list_->FindItemByData(static_cast<std::intptr_t>(i));
+        if (row < 0) {
+            for (std::size_t c = 0; c < kConnectColumnCount; ++c)
+                cells[c] = display(texts[c]);
+            row = list_->UpdateItemByData(static_cast<std::intptr_t>(i), cells);
+            shown = texts;
+        } else {
+            // Most cells show the same bytes as a second ago: those are not converted again.
+            for (std::size_t c = 0; c < kConnectColumnCount; ++c) {
+                if (texts[c] == shown[c])
+                    continue;
+                list_->SetItemText(row, static_cast<int>(c), display(texts[c]));
+                shown[c] = texts[c];
+            }
+        }
         keys_[i] = list_->GetItemText(row, sortColumn_).left(kSortKeyLength);
     }
 

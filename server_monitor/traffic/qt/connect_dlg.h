@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class QAction;
 class QMenu;
@@ -84,6 +85,10 @@ private:
     int sortColumn_ = 0;
     int direction_ = 1;
     std::array<QString, kConnectionCount> keys_;
+    // The game bytes of the cells each entry's row shows, as of its last refresh; meaningful
+    // only while the entry has a row.
+    using RowBytes = std::array<std::string, kConnectColumnCount>;
+    std::array<RowBytes, kConnectionCount> shownBytes_;
 };
 
 } // namespace av
