@@ -7,8 +7,6 @@
 #include "common/game_text.h"
 #include "listctrl/qt/font_scaled_width.h"
 
-#include <QItemSelectionModel>
-
 #include <algorithm>
 
 namespace av {
@@ -133,8 +131,7 @@ void CAvclntView::showRows(const ConnectionView& view) {
     while (GetItemCount() > count)
         DeleteItem(GetItemCount() - 1);
 
-    QItemSelectionModel* selection = selectionModel();
-    selection->clearCurrentIndex();
+    int focus = -1;
     for (int r = 0; r < count; ++r) {
         const PlayerRow& row = rows[static_cast<std::size_t>(r)];
         for (int c = 0; c < kPlayerColumnCount; ++c)
@@ -143,7 +140,15 @@ void CAvclntView::showRows(const ConnectionView& view) {
         SetItemTextColor(r, row.own ? OwnRowColour() : QColor());
         SetItemSelected(r, row.selected);
         if (row.selected)
-            SetFocusedItem(r);
+            focus = r;
+    }
+    // The focus ends on the last selected row, or on none; moving it only when it is elsewhere
+    // spares the rows it would leave and come back to a redraw at every refresh.
+    if (GetFocusedItem() != focus) {
+        if (focus >= 0)
+            SetFocusedItem(focus);
+        else
+            ClearFocusedItem();
     }
 }
 

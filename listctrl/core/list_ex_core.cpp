@@ -273,6 +273,16 @@ int CListExCore::FindItemByData(std::intptr_t data, int start, bool wrap) const 
 bool CListExCore::SortItems(CompareFunc compare, std::intptr_t param, std::vector<int>* oldRows) {
     if (compare == nullptr)
         return false;
+    std::vector<int> order = SortedOrder(compare, param);
+    ApplyOrder(order);
+    if (oldRows)
+        *oldRows = std::move(order);
+    return true;
+}
+
+std::vector<int> CListExCore::SortedOrder(CompareFunc compare, std::intptr_t param) const {
+    if (compare == nullptr)
+        return {};
     // Bottom-up merge sort over row indices: every bound comes from the sizes alone, so a
     // comparison that is not a strict ordering (owners' rules for empty cells often are not)
     // can give an odd order but never reads outside the rows.
@@ -302,13 +312,24 @@ bool CListExCore::SortItems(CompareFunc compare, std::intptr_t param, std::vecto
         }
         order.swap(merged);
     }
+    return order;
+}
+
+bool CListExCore::ApplyOrder(std::span<const int> order) {
+    const std::size_t n = rows_.size();
+    if (order.size() != n)
+        return false;
+    std::vector<bool> seen(n, false);
+    for (int old : order) {
+        if (!validRow(old) || seen[static_cast<std::size_t>(old)])
+            return false;
+        seen[static_cast<std::size_t>(old)] = true;
+    }
     std::vector<Row> sorted;
     sorted.reserve(n);
     for (int old : order)
         sorted.push_back(std::move(rows_[static_cast<std::size_t>(old)]));
     rows_ = std::move(sorted);
-    if (oldRows)
-        *oldRows = std::move(order);
     return true;
 }
 

@@ -119,6 +119,12 @@ public:
     // comparison is safe, even one that is not a consistent ordering. When oldRows is given it
     // receives, for every new row index, the row's index before the sort.
     bool SortItems(CompareFunc compare, std::intptr_t param, std::vector<int>* oldRows = nullptr);
+    // The order SortItems would give, without moving a row: for every new row index, the row's
+    // index now. Empty when compare is null.
+    std::vector<int> SortedOrder(CompareFunc compare, std::intptr_t param) const;
+    // Puts the rows in the given order (as SortedOrder returns it); false, changing nothing,
+    // for anything but a permutation of the rows.
+    bool ApplyOrder(std::span<const int> order);
 
     // ---- saved layout ----
     std::vector<std::uint8_t> GetStateRecord() const;

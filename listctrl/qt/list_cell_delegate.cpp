@@ -48,7 +48,11 @@ void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
     if (textRect.width() > 0) {
         const QString full = index.data(Qt::DisplayRole).toString();
-        const QString shown = option.fontMetrics.elidedText(full, Qt::ElideRight, textRect.width());
+        // Measuring is cheaper than eliding, and most texts fit.
+        const QString shown =
+            option.fontMetrics.horizontalAdvance(full) <= textRect.width()
+                ? full
+                : option.fontMetrics.elidedText(full, Qt::ElideRight, textRect.width());
         const auto* c = core.GetColumn(column);
         // A cut-off text starts at the left margin whatever the alignment, where its label tip
         // starts too.

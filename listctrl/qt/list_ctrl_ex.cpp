@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
 #include <optional>
 
 namespace av {
@@ -228,9 +229,25 @@ bool CListCtrlEx::SetItemTextColor(int row, const QColor& colour) {
                                                           : std::nullopt);
 }
 
+int CListCtrlEx::UpdateItemByData(std::intptr_t data, std::span<const QString> texts) {
+    int row = core_.FindItemByData(data);
+    if (row < 0)
+        row = InsertItem(GetItemCount(), texts.empty() ? QString() : texts.front(), data);
+    if (row < 0)
+        return -1;
+    const int columns = std::min(static_cast<int>(texts.size()), GetColumnCount());
+    for (int c = 0; c < columns; ++c)
+        SetItemText(row, c, texts[static_cast<std::size_t>(c)]);
+    return row;
+}
+
 bool CListCtrlEx::SortItems(CListExCore::CompareFunc compare, std::intptr_t param) {
     hideLabelTip();
-    return model_->SortItems(compare, param);
+    const bool ok = model_->SortItems(compare, param);
+    // Rows that stayed in order tell the view nothing, so the cell under a still pointer is
+    // looked at again from here.
+    scheduleLabelTipUpdate();
+    return ok;
 }
 
 // ---- selection ----
@@ -270,11 +287,57 @@ bool CListCtrlEx::SetFocusedItem(int row) {
     return true;
 }
 
+void CListCtrlEx::ClearFocusedItem() {
+    selectionModel()->clearCurrentIndex();
+}
+
 bool CListCtrlEx::EnsureVisible(int row) {
     if (row < 0 || row >= core_.GetItemCount() || core_.GetColumnCount() == 0)
         return false;
     scrollTo(model_->index(row, 0));
     return true;
+}
+
+// ---- scrolling ----
+
+int CListCtrlEx::GetTopIndex() const {
+    if (core_.GetItemCount() == 0 || core_.GetColumnCount() == 0)
+        return -1;
+    // The left edge lies on some column however the list is scrolled sideways.
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    return top.isValid() ? top.row() : -1;
+}
+
+bool CListCtrlEx::SetTopIndex(int row) {
+    if (row < 0 || row >= core_.GetItemCount() || core_.GetColumnCount() == 0)
+        return false;
+    scrollTo(model_->index(row, 0), QAbstractItemView::PositionAtTop);
+    return true;
+}
+
+std::vector<std::intptr_t> CListCtrlEx::GetItemDataInView() const {
+    std::vector<std::intptr_t> shown;
+    const int top = GetTopIndex();
+    if (top < 0)
+        return shown;
+    const int bottom = viewport()->height();
+    for (int row = top; row < core_.GetItemCount(); ++row) {
+        if (visualRect(model_->index(row, 0)).top() >= bottom)
+            break;
+        shown.push_back(core_.GetItemData(row));
+    }
+    return shown;
+}
+
+void CListCtrlEx::KeepInView(std::span<const std::intptr_t> shownData) {
+    for (std::intptr_t data : shownData) {
+        const int row = core_.FindItemByData(data);
+        if (row < 0)
+            continue;
+        if (row != GetTopIndex())
+            SetTopIndex(row);
+        return;
+    }
 }
 
 // ---- header ----

@@ -91,8 +91,12 @@ public:
     int FindItemByData(std::intptr_t data, int start = -1, bool wrap = false) const {
         return core_.FindItemByData(data, start, wrap);
     }
+    // The row whose item data is data, its cells set from texts (column 0 first; columns past
+    // the texts keep theirs), or, when no row has that item data, a new row at the end. Only
+    // cells whose text changed are drawn again. Returns the row, or -1.
+    int UpdateItemByData(std::intptr_t data, std::span<const QString> texts);
     // The owner's comparison receives the two rows' item data and param. Selected rows stay
-    // selected wherever they move.
+    // selected wherever they move; rows already in order are left alone.
     bool SortItems(CListExCore::CompareFunc compare, std::intptr_t param);
 
     // ---- selection ----
@@ -102,7 +106,20 @@ public:
     // The row that has the keyboard focus (the current row); -1 for none.
     int GetFocusedItem() const;
     bool SetFocusedItem(int row);
+    // No row has the keyboard focus afterwards.
+    void ClearFocusedItem();
     bool EnsureVisible(int row);
+
+    // ---- scrolling ----
+    // The first row in view (also one cut by the top edge); -1 when the list is empty.
+    int GetTopIndex() const;
+    // Scrolls so that row is the first in view, as far as the scroll range goes.
+    bool SetTopIndex(int row);
+    // The item data of the rows in view, top first.
+    std::vector<std::intptr_t> GetItemDataInView() const;
+    // After rows came, went or moved: the first of these rows (by item data, in this order)
+    // that is still there goes back to the top of the view; when none is, the view stays.
+    void KeepInView(std::span<const std::intptr_t> shownData);
 
     // ---- hit test, header menu, label tip ----
     enum class HitPart { Nowhere, Cell, Text };

@@ -184,9 +184,16 @@ bool ListExModel::SetItemTextColor(int row, std::optional<Rgb> colour) {
 bool ListExModel::SortItems(CListExCore::CompareFunc compare, std::intptr_t param) {
     if (compare == nullptr)
         return false;
+    const std::vector<int> oldRows = core_.SortedOrder(compare, param);
+    // The owners sort at every refresh; rows that are already in order are not laid out and
+    // drawn again.
+    bool moved = false;
+    for (std::size_t r = 0; r < oldRows.size() && !moved; ++r)
+        moved = oldRows[r] != static_cast<int>(r);
+    if (!moved)
+        return true;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> oldRows;
-    core_.SortItems(compare, param, &oldRows);
+    core_.ApplyOrder(oldRows);
     // Persistent indices (the selection among them) move with their rows.
     std::vector<int> newRowOf(oldRows.size());
     for (std::size_t r = 0; r < oldRows.size(); ++r)

@@ -5,8 +5,10 @@
 #include "client_monitor/qt/avclnt_commands.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QSignalSpy>
 
 namespace av {
 namespace {
@@ -102,6 +104,31 @@ TEST_F(PlayerListWindow, SelectionStaysWithItsAircraftWhenAResortMovesIt) {
     clickHeader(v, 0); // a click re-sorts at once and keeps it too
     EXPECT_EQ(column(0), (std::vector<std::string>{"alice", "bob", "pilot"}));
     EXPECT_EQ(v.GetSelectedItems(), std::vector<int>{1});
+}
+
+// The refresh runs every RedrawInterval: one that finds nothing new tells the list nothing, so
+// nothing is drawn again, the selected row's neither.
+TEST_F(PlayerListWindow, ARefreshThatFindsNothingNewTellsTheListNothing) {
+    open();
+    threeFlying();
+    CAvclntView& v = view();
+    v.Refresh();
+    v.SetItemSelected(rowOf("bob"), true);
+    v.Refresh();
+    const int bob = rowOf("bob");
+    ASSERT_EQ(v.GetFocusedItem(), bob);
+
+    QSignalSpy changed(v.model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy laidOut(v.model(), &QAbstractItemModel::layoutChanged);
+    QSignalSpy current(v.selectionModel(), &QItemSelectionModel::currentChanged);
+    QSignalSpy selection(v.selectionModel(), &QItemSelectionModel::selectionChanged);
+    v.Refresh();
+    EXPECT_EQ(changed.size(), 0);
+    EXPECT_EQ(laidOut.size(), 0);
+    EXPECT_EQ(current.size(), 0);
+    EXPECT_EQ(selection.size(), 0);
+    EXPECT_EQ(v.GetSelectedItems(), std::vector<int>{bob});
+    EXPECT_EQ(v.GetFocusedItem(), bob);
 }
 
 TEST_F(PlayerListWindow, ColumnClicksSortAscendingThenTheOtherWay) {

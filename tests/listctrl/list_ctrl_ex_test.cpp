@@ -186,6 +186,121 @@ TEST(ListCtrlExSort, OwnerComparisonGetsItsOwnDataAndSelectionFollowsTheRows) {
               QColor(0, 0, 255));
 }
 
+TEST(ListCtrlExSort, RowsAlreadyInOrderAreNotLaidOutAgain) {
+    CListCtrlEx list;
+    setUp(list, 1);
+    const std::array<int, 3> keys{10, 20, 30};
+    for (int r = 0; r < 3; ++r)
+        list.InsertItem(r, QString::number(keys[static_cast<std::size_t>(r)]),
+                        reinterpret_cast<std::intptr_t>(&keys[static_cast<std::size_t>(r)]));
+    QSignalSpy laidOut(list.model(), &QAbstractItemModel::layoutChanged);
+    std::vector<std::intptr_t> seen;
+    ASSERT_TRUE(list.SortItems(&compareOwnRows, reinterpret_cast<std::intptr_t>(&seen)));
+    EXPECT_EQ(laidOut.size(), 0);
+    list.SetItemData(0, reinterpret_cast<std::intptr_t>(&keys[2])); // the first row now sorts last
+    ASSERT_TRUE(list.SortItems(&compareOwnRows, reinterpret_cast<std::intptr_t>(&seen)));
+    EXPECT_EQ(laidOut.size(), 1);
+    EXPECT_EQ(list.GetItemText(0, 0), "20");
+}
+
+// ---- rows in place ----
+
+TEST(ListCtrlExRows, UpdateItemByDataRewritesItsRowOrAddsOne) {
+    CListCtrlEx list;
+    setUp(list, 3);
+    addRows(list, 3); // item data 100, 101, 102
+    QSignalSpy changed(list.model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(list.model(), &QAbstractItemModel::rowsInserted);
+
+    struct Case {
+        const char* what;
+        std::intptr_t data;
+        QStringList texts;
+        int row;
+        int notices;
+        int insertions;
+        QStringList rowAfter;
+    };
+    const std::vector<Case> cases = {
+        {"same texts", 101, {"r1", "r1c1", "r1c2"}, 1, 0, 0, {"r1", "r1c1", "r1c2"}},
+        {"one new text", 101, {"r1", "new", "r1c2"}, 1, 1, 0, {"r1", "new", "r1c2"}},
+        {"fewer texts keep the rest", 100, {"first"}, 0, 1, 0, {"first", "r0c1", "r0c2"}},
+        {"more texts than columns",
+         102,
+         {"r2", "r2c1", "r2c2", "extra"},
+         2,
+         0,
+         0,
+         {"r2", "r2c1", "r2c2"}},
+        {"unknown data adds a row", 555, {"n", "n1"}, 3, 1, 1, {"n", "n1", ""}},
+    };
+    for (const Case& c : cases) {
+        changed.clear();
+        inserted.clear();
+        const std::vector<QString> texts(c.texts.begin(), c.texts.end());
+        EXPECT_EQ(list.UpdateItemByData(c.data, texts), c.row) << c.what;
+        EXPECT_EQ(changed.size(), c.notices) << c.what;
+        EXPECT_EQ(inserted.size(), c.insertions) << c.what;
+        QStringList row;
+        for (int col = 0; col < 3; ++col)
+            row << list.GetItemText(c.row, col);
+        EXPECT_EQ(row, c.rowAfter) << c.what;
+        EXPECT_EQ(list.GetItemData(c.row), c.data) << c.what;
+    }
+    EXPECT_EQ(list.GetItemCount(), 4);
+}
+
+TEST(ListCtrlExRows, FocusCanBeTakenFromEveryRow) {
+    CListCtrlEx list;
+    setUp(list, 2);
+    addRows(list, 3);
+    ASSERT_TRUE(list.SetFocusedItem(2));
+    EXPECT_EQ(list.GetFocusedItem(), 2);
+    list.ClearFocusedItem();
+    EXPECT_EQ(list.GetFocusedItem(), -1);
+}
+
+// The rows shown before a change come back to the top after it, as long as one of them is still
+// there.
+TEST(ListCtrlExRows, KeepInViewPutsTheFirstRemainingShownRowBackOnTop) {
+    CListCtrlEx list;
+    setUp(list, 2);
+    addRows(list, 40); // item data 100 ... 139
+    EXPECT_EQ(list.GetTopIndex(), 0);
+    ASSERT_TRUE(list.SetTopIndex(20));
+    ASSERT_EQ(list.GetTopIndex(), 20);
+    const std::vector<std::intptr_t> shown = list.GetItemDataInView();
+    ASSERT_GT(shown.size(), 3u);
+    ASSERT_LT(shown.size(), 40u);
+    EXPECT_EQ(shown.front(), 120);
+    EXPECT_EQ(shown.back(), 120 + static_cast<std::intptr_t>(shown.size()) - 1);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::intptr_t top; // item data of the top row afterwards
+    };
+    const std::vector<Case> cases = {
+        {"a row above goes", [&] { list.DeleteItem(5); }, 120},
+        {"a row comes at the end", [&] { list.InsertItem(99, "end", 900); }, 120},
+        {"a row comes first", [&] { list.InsertItem(0, "first", 901); }, 120},
+        {"the top row goes", [&] { list.DeleteItem(list.FindItemByData(120)); }, 121},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        list.KeepInView(shown);
+        EXPECT_EQ(list.GetItemData(list.GetTopIndex()), c.top) << c.what;
+    }
+
+    // None of the shown rows is left: the view stays where it is.
+    for (std::intptr_t data : shown)
+        list.DeleteItem(list.FindItemByData(data));
+    const int top = list.GetTopIndex();
+    list.KeepInView(shown);
+    EXPECT_EQ(list.GetTopIndex(), top);
+    EXPECT_FALSE(list.SetTopIndex(list.GetItemCount()));
+}
+
 // ---- columns ----
 
 TEST(ListCtrlExColumns, HeaderMenuListsColumnsAndTogglesTheHideableOnes) {

@@ -352,6 +352,38 @@ TEST(ListExCoreRows, InconsistentComparisonsStillGiveAPermutation) {
     }
 }
 
+// Owners that update rows in place ask for the order first and move rows only when it differs.
+TEST(ListExCoreRows, SortedOrderMovesNothingAndApplyOrderTakesOnlyPermutations) {
+    const std::array<int, 4> values{30, 10, 40, 20};
+    auto list = makeList(1);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        list.InsertItem(static_cast<int>(i), std::to_string(values[i]),
+                        reinterpret_cast<std::intptr_t>(&values[i]));
+    const auto texts = [&] {
+        std::vector<std::string> out;
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            out.emplace_back(list.GetItemText(r, 0));
+        return out;
+    };
+    CompareLog log;
+    const std::vector<int> order =
+        list.SortedOrder(&byOwnerValue, reinterpret_cast<std::intptr_t>(&log));
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 0, 2}));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"30", "10", "40", "20"}));
+    EXPECT_TRUE(list.SortedOrder(nullptr, 0).empty());
+
+    const std::vector<std::vector<int>> refused{{},           {0, 1, 2},    {0, 1, 2, 3, 0},
+                                                {0, 1, 1, 3}, {0, 1, 2, 4}, {-1, 1, 2, 3}};
+    for (const auto& bad : refused)
+        EXPECT_FALSE(list.ApplyOrder(bad)) << bad.size();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"30", "10", "40", "20"}));
+
+    ASSERT_TRUE(list.ApplyOrder(order));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"10", "20", "30", "40"}));
+    EXPECT_EQ(list.SortedOrder(&byOwnerValue, reinterpret_cast<std::intptr_t>(&log)),
+              (std::vector<int>{0, 1, 2, 3}));
+}
+
 // ---- saved layout ----
 
 TEST(ListExCoreState, SaveAndRestoreReproduceTheLayoutInANewList) {

@@ -41,9 +41,7 @@ protected:
     CConnectDlg::ClearEntry clearEntry() {
         return [this](std::size_t entry) { table.clear(table[entry]); };
     }
-    SettingsSection connectLayout() {
-        return {profile, avmoni::list_layout::kConnectListSection};
-    }
+    SettingsSection connectLayout() { return {profile, avmoni::list_layout::kConnectListSection}; }
 
     CConnectDlg& open() {
         page = std::make_unique<CConnectDlg>(table, clearEntry(), clock, connectLayout());
@@ -175,6 +173,174 @@ TEST_F(ConnectPage, RefreshKeepsTheListWhereTheUserScrolledIt) {
     page->Refresh();
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->value(), at);
+}
+
+// A full table on a page that shows a few rows, scrolled to its end with the last row
+// selected: each refresh updates the rows in place, so the view hears only of what changed and
+// stays where it was.
+class FullConnectPage : public ConnectPage {
+protected:
+    void SetUp() override {
+        // Connected longest first: "p01" has been connected longest, so it is the first row.
+        for (std::uint8_t k = 1; k <= kConnectionCount; ++k)
+            add({rawAddress(10, 0, 0, k), static_cast<std::uint16_t>(3000 + k), name(k).c_str(),
+                 nullptr, 1000 - 10 * k});
+        open();
+        page->resize(800, 150);
+        QCoreApplication::processEvents();
+        bar = page->List().verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 2);
+        bar->setValue(bar->maximum());
+        last = page->List().GetItemCount() - 1;
+        page->List().SetItemSelected(last, true);
+        page->List().SetFocusedItem(last);
+        recordChanges();
+    }
+
+    static std::string name(int k) { return (k < 10 ? "p0" : "p") + std::to_string(k); }
+
+    void recordChanges() {
+        changed.clear();
+        removed.clear();
+        inserted.clear();
+        laidOut = 0;
+        QAbstractItemModel* model = page->List().model();
+        QObject::disconnect(model, nullptr, &context, nullptr);
+        QObject::connect(model, &QAbstractItemModel::dataChanged, &context,
+                         [this](const QModelIndex& from, const QModelIndex& to) {
+                             for (int r = from.row(); r <= to.row(); ++r)
+                                 for (int c = from.column(); c <= to.column(); ++c)
+                                     changed.emplace_back(r, c);
+                         });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, &context,
+                         [this](const QModelIndex&, int from, int to) {
+                             for (int r = from; r <= to; ++r)
+                                 removed.push_back(r);
+                         });
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, &context,
+                         [this](const QModelIndex&, int from, int to) {
+                             for (int r = from; r <= to; ++r)
+                                 inserted.push_back(r);
+                         });
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, &context,
+                         [this] { ++laidOut; });
+        QObject::connect(model, &QAbstractItemModel::modelReset, &context, [this] { ++laidOut; });
+    }
+
+    void refresh() {
+        page->Refresh();
+        QCoreApplication::processEvents();
+    }
+
+    std::string topUser() const {
+        return page->List().GetItemText(page->List().GetTopIndex(), kConnectUser).toStdString();
+    }
+    std::vector<std::string> selectedUsers() const {
+        std::vector<std::string> users;
+        for (int row : page->List().GetSelectedItems())
+            users.push_back(page->List().GetItemText(row, kConnectUser).toStdString());
+        return users;
+    }
+
+    QScrollBar* bar = nullptr;
+    int last = 0;
+    QObject context;
+    std::vector<std::pair<int, int>> changed; // (row, column) of every cell the view heard of
+    std::vector<int> removed;
+    std::vector<int> inserted;
+    int laidOut = 0;
+};
+
+TEST_F(FullConnectPage, AChangeOfOneConnectionTellsTheViewOfItsChangedCellsOnly) {
+    const int at = bar->value();
+    ConnectionEntry& lastEntry = table[kConnectionCount - 1];
+    lastEntry.flying = true;
+    lastEntry.iff = 2;
+    lastEntry.aircraft.assign("F-15C");
+    refresh();
+
+    const std::vector<std::pair<int, int>> cells{
+        {last, kConnectState}, {last, kConnectIff}, {last, kConnectAircraft}};
+    EXPECT_EQ(changed, cells); // the pack stays empty
+    EXPECT_TRUE(removed.empty());
+    EXPECT_TRUE(inserted.empty());
+    EXPECT_EQ(laidOut, 0);
+    EXPECT_EQ(bar->value(), at);
+    EXPECT_EQ(page->List().GetSelectedItems(), std::vector<int>{last});
+    EXPECT_EQ(page->List().GetFocusedItem(), last);
+    EXPECT_EQ(page->List().GetItemText(last, kConnectState).toStdString(), "FLYING");
+
+    // A second later every connection is a second older: only the time cells change, and the
+    // order stays.
+    recordChanges();
+    clock.advanceSeconds(1);
+    refresh();
+    ASSERT_EQ(changed.size(), kConnectionCount);
+    for (const auto& [row, column] : changed)
+        EXPECT_EQ(column, kConnectTime) << row;
+    EXPECT_EQ(laidOut, 0);
+    EXPECT_EQ(bar->value(), at);
+    EXPECT_EQ(page->List().GetSelectedItems(), std::vector<int>{last});
+}
+
+// The user selects a row and scrolls away from it: the refresh leaves the focus on that row
+// without bringing it back into view.
+TEST_F(FullConnectPage, ASelectedRowScrolledOutOfViewStaysOutOfView) {
+    page->List().SetItemSelected(last, false);
+    page->List().SetItemSelected(0, true);
+    page->List().SetFocusedItem(0);
+    bar->setValue(bar->maximum());
+    const int at = bar->value();
+    ASSERT_GT(at, 0);
+    clock.advanceSeconds(1);
+    refresh();
+    EXPECT_EQ(bar->value(), at);
+    EXPECT_EQ(selectedUsers(), std::vector<std::string>{name(1)});
+    EXPECT_EQ(page->List().GetFocusedItem(), 0);
+}
+
+TEST_F(FullConnectPage, AConnectionThatLeavesRemovesExactlyItsRow) {
+    const std::string top = topUser();
+    table.clear(table[2]); // "p03", above the rows in view
+    refresh();
+    EXPECT_EQ(removed, std::vector<int>{2});
+    EXPECT_TRUE(inserted.empty());
+    EXPECT_TRUE(changed.empty());
+    std::vector<std::string> users;
+    for (int k = 1; k <= static_cast<int>(kConnectionCount); ++k) {
+        if (k != 3)
+            users.push_back(name(k));
+    }
+    EXPECT_EQ(column(kConnectUser), users);
+    EXPECT_EQ(topUser(), top);
+    EXPECT_EQ(selectedUsers(), std::vector<std::string>{name(kConnectionCount)});
+    EXPECT_EQ(page->List().GetFocusedItem(), page->List().GetItemCount() - 1);
+}
+
+TEST_F(FullConnectPage, ANewConnectionAppearsInSortOrder) {
+    const std::string top = topUser();
+    table.clear(table[0]); // "p01" goes; the newcomer takes its entry
+    refresh();
+    recordChanges();
+    add({rawAddress(10, 0, 1, 1), 4000, "newcomer", nullptr, 1000 - 10 * 10 - 5});
+    refresh();
+    EXPECT_EQ(inserted.size(), 1u);
+    EXPECT_TRUE(removed.empty());
+    EXPECT_EQ(laidOut, 1); // the new row, added at the end, moves to its place
+    // Between "p10" and "p11", by the time it has been connected.
+    const auto users = column(kConnectUser);
+    ASSERT_EQ(users.size(), kConnectionCount);
+    EXPECT_EQ(users[8], "p10");
+    EXPECT_EQ(users[9], "newcomer");
+    EXPECT_EQ(users[10], "p11");
+    EXPECT_EQ(topUser(), top);
+    EXPECT_EQ(selectedUsers(), std::vector<std::string>{name(kConnectionCount)});
+
+    // A re-sort by another column keeps the selection on its connection.
+    clickHeader(kConnectUser);
+    EXPECT_EQ(column(kConnectUser).back(), "p24");
+    EXPECT_EQ(column(kConnectUser).front(), "newcomer");
+    EXPECT_EQ(selectedUsers(), std::vector<std::string>{name(kConnectionCount)});
 }
 
 TEST_F(ConnectPage, DeleteRemovesTheSelectedConnectionsFromTheTable) {

@@ -105,8 +105,7 @@ CConnectDlg::~CConnectDlg() {
 void CConnectDlg::Refresh() {
     if (!isVisible())
         return;
-    // Nobody listed before or now: nothing to draw again (the rebuild below repaints the
-    // whole list, every second).
+    // Nobody listed before or now: nothing to do.
     if (list_->GetItemCount() == 0 &&
         std::none_of(table_.entries().begin(), table_.entries().end(),
                      [](const ConnectionEntry& entry) { return isListedConnection(entry); }))
@@ -119,33 +118,60 @@ void CConnectDlg::Refresh() {
         if (entry >= 0)
             selected[static_cast<std::size_t>(entry)] = true;
     }
+    const std::vector<std::intptr_t> inView = list_->GetItemDataInView();
 
-    list_->setUpdatesEnabled(false);
-    for (int row = list_->GetItemCount() - 1; row >= 0; --row)
-        list_->DeleteItem(row);
-
+    // The rows are updated where they are, so the view draws again only the cells that changed
+    // and stays on the rows the user scrolled to: the rows of connections that went are
+    // removed, the others rewritten (unchanged texts reach nobody), new ones added at the end.
+    for (int row = list_->GetItemCount() - 1; row >= 0; --row) {
+        const int entry = EntryOfRow(row);
+        if (entry < 0 || !isListedConnection(table_[static_cast<std::size_t>(entry)]))
+            list_->DeleteItem(row);
+    }
+    std::array<QString, kConnectColumnCount> cells;
     for (std::size_t i = 0; i < kConnectionCount; ++i) {
         const ConnectionEntry& entry = table_[i];
         if (!isListedConnection(entry))
             continue;
         const auto texts = connectionRowTexts(entry, now);
-        const int row =
-            list_->InsertItem(list_->GetItemCount(), display(texts[0]), static_cast<int>(i));
-        for (int c = 1; c < static_cast<int>(kConnectColumnCount); ++c)
-            list_->SetItemText(row, c, display(texts[static_cast<std::size_t>(c)]));
+        RowBytes& shown = shownBytes_[i];
+        int row = list_->FindItemByData(static_cast<std::intptr_t>(i));
+        if (row < 0) {
+            for (std::size_t c = 0; c < kConnectColumnCount; ++c)
+                cells[c] = display(texts[c]);
+            row = list_->UpdateItemByData(static_cast<std::intptr_t>(i), cells);
+            shown = texts;
+        } else {
+            // Most cells show the same bytes as a second ago: those are not converted again.
+            for (std::size_t c = 0; c < kConnectColumnCount; ++c) {
+                if (texts[c] == shown[c])
+                    continue;
+                list_->SetItemText(row, static_cast<int>(c), display(texts[c]));
+                shown[c] = texts[c];
+            }
+        }
         keys_[i] = list_->GetItemText(row, sortColumn_).left(kSortKeyLength);
     }
 
     list_->SortItems(&CConnectDlg::compareRows, reinterpret_cast<std::intptr_t>(this));
 
+    // The selection stayed with its rows; the focus goes to the last selected row, or to none,
+    // as when the rows were made afresh.
+    int focus = -1;
     for (int row = 0; row < list_->GetItemCount(); ++row) {
         const int entry = EntryOfRow(row);
         if (entry >= 0 && selected[static_cast<std::size_t>(entry)]) {
             list_->SetItemSelected(row, true);
-            list_->SetFocusedItem(row);
+            focus = row;
         }
     }
-    list_->setUpdatesEnabled(true);
+    if (list_->GetFocusedItem() != focus) {
+        if (focus >= 0)
+            list_->SetFocusedItem(focus);
+        else
+            list_->ClearFocusedItem();
+    }
+    list_->KeepInView(inView);
 }
 
 int CConnectDlg::compareRows(std::intptr_t item1, std::intptr_t item2, std::intptr_t param) {

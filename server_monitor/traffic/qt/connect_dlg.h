@@ -1,9 +1,10 @@
 #pragma once
 // The "接続状況" page: every client connection in the connection table with how long it has been
 // connected, its host name, whether it flies, and its IFF, aircraft and pack. The rows are
-// rebuilt once a second while the page is visible (and at once when it is shown), sorted by the
-// chosen column, with the selection kept by connection. Delete removes the selected
-// connections from the table; Ctrl+C copies the selected row's host name.
+// brought up to date once a second while the page is visible (and at once when it is shown),
+// each connection keeping its row, sorted by the chosen column, with the selection and the
+// scroll position kept by connection. Delete removes the selected connections from the table;
+// Ctrl+C copies the selected row's host name.
 
 #include "listctrl/qt/list_ctrl_ex.h"
 #include "server_monitor/settings/core/settings_store.h"
@@ -19,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class QAction;
 class QMenu;
@@ -43,7 +45,7 @@ public:
                 SettingsSection layoutSection, QWidget* parent = nullptr);
     ~CConnectDlg() override;
 
-    // Rebuilds the rows from the table; does nothing while the page is not visible.
+    // Brings the rows in line with the table; does nothing while the page is not visible.
     void Refresh();
 
     // Removes the selected rows and frees their connections, without an event or a log line.
@@ -83,6 +85,10 @@ private:
     int sortColumn_ = 0;
     int direction_ = 1;
     std::array<QString, kConnectionCount> keys_;
+    // The game bytes of the cells each entry's row shows, as of its last refresh; meaningful
+    // only while the entry has a row.
+    using RowBytes = std::array<std::string, kConnectColumnCount>;
+    std::array<RowBytes, kConnectionCount> shownBytes_;
 };
 
 } // namespace av
