@@ -172,19 +172,6 @@ TEST(StatusRender, JsonOfAFixedSnapshot) {
               R"("text":"(pilot1)こんにちは \"hi\""}]})");
 }
 
-TEST(StatusRender, LiveLinesCarryTheirType) {
-    const StatusSnapshot s = fixedSnapshot();
-    EXPECT_EQ(renderLiveLine(s.events[0]),
-              R"({"type":"event","time":1700000010,"clock":"12:00:10","kind":"JOIN",)"
-              R"("user":"pilot1","address":"10.88.0.2","port":"40000","iff":"1",)"
-              R"("aircraft":"F-15C","pack":"Jets","startPosition":"RW01"})");
-    StatusEvent logout;
-    logout.kind = StatusEventKind::Logout;
-    logout.user = "a&b";
-    EXPECT_EQ(renderLiveLine(logout), R"({"type":"event","time":0,"clock":"","kind":"LOGOUT",)"
-                                      R"("user":"a\u0026b","address":"","port":""})");
-}
-
 TEST(StatusRender, GameTextIsEscapedAndConverted) {
     const struct {
         const char* name;

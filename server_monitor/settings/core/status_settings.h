@@ -43,6 +43,9 @@ inline constexpr std::array kStatusFields{
                                           kOnSheet),
 };
 
+// An empty text (no alerts), or an http or https URL with a host.
+bool acceptedWebhookUrl(std::string_view url);
+
 // Each value cut to its bound.
 StatusSettings boundedStatusSettings(StatusSettings settings);
 StatusSettings loadStatusSettings(const Profile& profile);

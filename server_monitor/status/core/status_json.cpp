@@ -175,14 +175,4 @@ std::string renderStatusJson(const StatusSnapshot& s) {
     return out;
 }
 
-std::string renderLiveLine(const StatusEvent& line) {
-    std::string out;
-    out.push_back('{');
-    JsonMembers m(out);
-    m.text("type", line.kind == StatusEventKind::Chat ? "chat" : "event");
-    appendLineMembers(m, line);
-    out.push_back('}');
-    return out;
-}
-
 } // namespace av

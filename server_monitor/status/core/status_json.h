@@ -16,8 +16,6 @@ namespace av {
 inline constexpr std::string_view kJsonContentType = "application/json; charset=utf-8";
 
 std::string renderStatusJson(const StatusSnapshot& snapshot);
-// One event or chat line as the live page receives it: {"type":"event"|"chat",...}.
-std::string renderLiveLine(const StatusEvent& line);
 // "LOGIN", "LOGOUT", "JOIN", "CHAT".
 std::string_view statusEventKindName(StatusEventKind kind);
 
