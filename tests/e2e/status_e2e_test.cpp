@@ -268,5 +268,73 @@ TEST_F(StatusTest, CountersMatchTheEventLogAndHealthFollowsTheServer) {
     EXPECT_EQ(avmoni.stop(), std::optional<int>(0)) << readFile(avmoniSpec.stderrFile);
 }
 
+// A real Prometheus server on one test host scrapes two Avmonis: one on that host's loopback,
+// one on the other host's address with the token. Its query API then has both of their
+// avmoni_players_online.
+TEST(StatusPrometheus, ScrapesTwoAvmonisAndAnswersTheirPlayersOnline) {
+    if (const std::string why = test::TestHosts::unavailableReason(); !why.empty())
+        GTEST_SKIP() << why;
+    if (::access("/usr/bin/prometheus", X_OK) != 0)
+        GTEST_SKIP() << "no /usr/bin/prometheus (Debian's prometheus package)";
+    test::TestHosts hosts({"one", "two"}, test::TestHostsOptions{.net = 35});
+    ASSERT_TRUE(hosts.ok());
+    test::TempFolder dir;
+    const auto work = dir / "work";
+    std::filesystem::create_directories(work / "one");
+    std::filesystem::create_directories(work / "two");
+    test::writeBytes(work / "two" / "Avmoni.ini", std::string("[Status]\r\nListen=") +
+                                                      hosts.address("two") +
+                                                      ":9102\r\nToken=" + kToken + "\r\n");
+    const auto spec = [&](const std::string& role, const std::vector<std::string>& argv) {
+        return test::childInHost(hosts, role, argv, work / role, dir.path(), role);
+    };
+    ChildProcess one;
+    ChildProcess two;
+    ASSERT_TRUE(
+        one.start(spec("one", {AVMONI_BINARY, "--headless", "--local-address", hosts.address("one"),
+                               "--status", "9101", "--exit-after", "120"})));
+    ASSERT_TRUE(two.start(spec("two", {AVMONI_BINARY, "--headless", "--local-address",
+                                       hosts.address("two"), "--exit-after", "120"})));
+
+    test::writeBytes(work / "prometheus.yml",
+                     "global:\n  scrape_interval: 1s\n  scrape_timeout: 1s\n"
+                     "scrape_configs:\n"
+                     "  - job_name: avmoni-loopback\n"
+                     "    static_configs:\n      - targets: ['127.0.0.1:9101']\n"
+                     "  - job_name: avmoni-token\n"
+                     "    authorization:\n      credentials: '" +
+                         std::string(kToken) +
+                         "'\n"
+                         "    static_configs:\n      - targets: ['" +
+                         hosts.address("two") + ":9102']\n");
+    ChildProcess prometheus;
+    ChildSpec prometheusSpec = test::childInHost(
+        hosts, "one",
+        {"/usr/bin/prometheus", "--config.file=" + (work / "prometheus.yml").string(),
+         "--storage.tsdb.path=" + (work / "tsdb").string(), "--web.listen-address=127.0.0.1:9190"},
+        work, dir.path(), "prometheus");
+    ASSERT_TRUE(prometheus.start(prometheusSpec));
+
+    HttpRequest query;
+    query.port = 9190;
+    query.path = "/api/v1/query?query=avmoni_players_online";
+    query.netns = hosts.name("one");
+    std::string answer;
+    const bool both = waitUntil(
+        [&] {
+            const auto a = test::httpGet(query);
+            answer = a ? a->body : std::string();
+            return answer.find("127.0.0.1:9101") != answer.npos &&
+                   answer.find(hosts.address("two") + ":9102") != answer.npos;
+        },
+        40s);
+    EXPECT_TRUE(both) << answer << readFile(prometheusSpec.stderrFile).substr(0, 4000);
+    EXPECT_THAT(answer, HasSubstr("\"__name__\":\"avmoni_players_online\""));
+    EXPECT_THAT(answer, HasSubstr("\"job\":\"avmoni-token\""));
+    prometheus.stop();
+    EXPECT_EQ(one.stop(), std::optional<int>(0));
+    EXPECT_EQ(two.stop(), std::optional<int>(0));
+}
+
 } // namespace
 } // namespace av
