@@ -96,6 +96,11 @@ protected:
             std::string_view(authorization.constData(),
                              static_cast<std::size_t>(authorization.size())),
             owner_.access_);
+        // Handled, with nothing written: the library then takes the socket over as a
+        // WebSocket (an upgrade it is told was not handled, or that was answered, it refuses).
+        if (endpoint == StatusEndpoint::Live &&
+            request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+            return true;
         QHttpServerResponder responder = makeResponder(request, socket);
         answer(responder, endpoint, owner_.source_);
         return true;
