@@ -58,14 +58,45 @@ AvmoniStatus::AvmoniStatus(const CAvmoniApp& app, const Clock& clock, QObject* p
         if (server_)
             server_->stateChanged();
     });
+    connect(&app, &CAvmoniApp::captureHealthReport, this,
+            [this](const QString& line) { alert(AlertKind::CaptureTrouble, line.toStdString()); });
+    if (const ServerSupervision* supervision = app.supervision()) {
+        connect(supervision, &ServerSupervision::serverTerminated, this, [this](bool gone) {
+            if (gone)
+                alert(AlertKind::ServerDown);
+        });
+        connect(supervision, &ServerSupervision::serverStarted, this, [this](bool restart) {
+            if (restart)
+                alert(AlertKind::ServerRestarted);
+        });
+        connect(supervision, &ServerSupervision::crashLoopHeld, this, [this](bool held) {
+            alert(held ? AlertKind::RestartsHeld : AlertKind::RestartsReleased);
+        });
+    }
+}
+
+void AvmoniStatus::alert(AlertKind kind, std::string detail) {
+    if (!webhook_ || !alertLimit_.allow(kind, clock_.nowSeconds()))
+        return;
+    webhook_->send(alertBody({kind, clock_.nowSeconds(), std::move(detail)},
+                             app_.workingFolder().filename().string(), AVMONI_VERSION));
 }
 
 std::string AvmoniStatus::start(const StatusOptions& options,
                                 const avmoni::StatusSettings& settings, const ErrorLog& errorLog) {
     server_.reset();
+    webhook_.reset();
+    std::string problem;
+    if (!settings.webhook.empty()) {
+        const QUrl url(QString::fromStdString(settings.webhook), QUrl::StrictMode);
+        if (avmoni::acceptedWebhookUrl(settings.webhook) && url.isValid())
+            webhook_ = std::make_unique<WebhookSender>(url, errorLog);
+        else
+            problem = refused(errorLog, "webhook not used: not an http or https URL");
+    }
     const std::string listenText = options.listen ? *options.listen : settings.listen;
     if (listenText.empty())
-        return {};
+        return problem;
     std::string error;
     const std::optional<StatusListen> listen = parseStatusListen(listenText, error);
     if (!listen)

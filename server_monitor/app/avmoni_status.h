@@ -1,12 +1,16 @@
 #pragma once
-// AvmoniStatus: the application's status server. It takes where to listen and the token from
-// the command line or [Status], refuses an address other than loopback without a token, keeps
-// the last events and chat lines, and builds each snapshot from the application's const views.
+// AvmoniStatus: the application's status server and alerts. It takes where to listen and the
+// token from the command line or [Status], refuses an address other than loopback without a
+// token, keeps the last events and chat lines, and builds each snapshot from the application's
+// const views. With [Status] Webhook= it posts an alert when the supervised server goes down or
+// is restarted, when restarts are held or released, and when the capture is in trouble.
 
 #include "server_monitor/settings/core/status_settings.h"
+#include "server_monitor/status/core/alerts.h"
 #include "server_monitor/status/core/status_event_ring.h"
 #include "server_monitor/status/core/status_snapshot.h"
 #include "server_monitor/status/net/status_server.h"
+#include "server_monitor/status/net/webhook_sender.h"
 
 #include <QObject>
 
@@ -36,7 +40,7 @@ public:
     // `clock` outlive it.
     AvmoniStatus(const CAvmoniApp& app, const Clock& clock, QObject* parent = nullptr);
 
-    // Starts the server when it is configured, stopping one that runs. An empty result: off or
+    // Starts the server and the alerts when configured, stopping what runs. An empty result: off or
     // listening. Otherwise the reason it did not start, which has gone to `errorLog` too.
     std::string start(const StatusOptions& options, const avmoni::StatusSettings& settings,
                       const ErrorLog& errorLog);
@@ -44,11 +48,16 @@ public:
     quint16 port() const { return server_ ? server_->port() : 0; }
 
     StatusSnapshot snapshot() const;
+    bool alerting() const { return webhook_ != nullptr; }
 
 private:
+    void alert(AlertKind kind, std::string detail = {});
+
     const CAvmoniApp& app_;
     const Clock& clock_;
     std::unique_ptr<StatusServer> server_;
+    std::unique_ptr<WebhookSender> webhook_;
+    AlertRateLimit alertLimit_;
     StatusEventRing events_;
     StatusEventRing chat_;
     std::uint64_t chatMessages_ = 0;

@@ -7,6 +7,7 @@
 #include "tests/e2e/host_child.h"
 #include "tests/support/child_process.h"
 #include "tests/support/http_get.h"
+#include "tests/support/http_receiver.h"
 #include "tests/support/test_hosts.h"
 #include "tests/support/wait_until.h"
 
@@ -99,12 +100,17 @@ struct StatusTest : ::testing::Test {
                        dir / "folder.err"}),
                   std::optional<int>(0))
             << readFile(dir / "folder.err");
-        // The console build, started by Avmoni and not started again when it ends.
-        test::writeBytes(work / "Avmoni.ini", "[ProgramData]\r\nFolderPath=" + game.string() +
-                                                  "\r\nExeType=3\r\nHandleName=" + handleName +
-                                                  "\r\nPort=7915\r\nStartUp=1\r\nCheckRunning=0\r\n"
-                                                  "ChatLog=1\r\n");
+        writeSettings(false, "");
         test::writeBytes(work / "token.txt", std::string(kToken) + "\n");
+    }
+
+    // The console build, started by Avmoni, and sections of the test's own after it.
+    void writeSettings(bool checkRunning, const std::string& more) {
+        test::writeBytes(work / "Avmoni.ini",
+                         "[ProgramData]\r\nFolderPath=" + (work / "AVIORA").string() +
+                             "\r\nExeType=3\r\nHandleName=" + handleName +
+                             "\r\nPort=7915\r\nStartUp=1\r\nCheckRunning=" +
+                             (checkRunning ? "1" : "0") + "\r\nChatLog=1\r\n" + more);
     }
 
     void TearDown() override {
@@ -266,6 +272,55 @@ TEST_F(StatusTest, CountersMatchTheEventLogAndHealthFollowsTheServer) {
     ASSERT_TRUE(after);
     EXPECT_EQ(sample(after->body, "avmoni_server_up"), 0.0);
     EXPECT_EQ(avmoni.stop(), std::optional<int>(0)) << readFile(avmoniSpec.stderrFile);
+}
+
+// With a webhook set, the server's crash, its restart and the crash-loop breaker's hold each
+// post one alert. The receiver fails the first delivery: it comes again after the back-off, and
+// the error log says so once.
+TEST_F(StatusTest, WebhookHearsTheCrashTheRestartAndTheHold) {
+    writeSettings(true, "[ServerHost]\r\nCrashLoopRestarts=1\r\nCrashLoopMinutes=10\r\n"
+                        "[Status]\r\nWebhook=http://127.0.0.1:9200/hook?secret=abc\r\n");
+    test::HttpReceiver receiver(hosts->name("server"), 9200, 1);
+    ASSERT_TRUE(receiver.listening());
+    ASSERT_NO_FATAL_FAILURE(startAvmoni());
+
+    const auto kinds = [&] {
+        std::vector<std::string> seen;
+        for (const std::string& body : receiver.bodies()) {
+            const std::size_t at = body.find("\"kind\":\"");
+            if (at != std::string::npos)
+                seen.push_back(body.substr(at + 8, body.find('"', at + 8) - at - 8));
+        }
+        return seen;
+    };
+    ASSERT_EQ(::kill(serverPid, SIGKILL), 0);
+    const pid_t first = serverPid;
+    // Started again by the check; the breaker allows one restart within ten minutes.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            serverPid = findProcess({"-server", handleName});
+            return serverPid > 0 && serverPid != first;
+        },
+        10s));
+    ASSERT_TRUE(waitUntil([&] { return statusOf("/healthz") == 200; }, 10s));
+    ASSERT_EQ(::kill(serverPid, SIGKILL), 0);
+    serverPid = -1;
+    ASSERT_TRUE(waitUntil([&] { return kinds().size() >= 4; }, 20s))
+        << ::testing::PrintToString(kinds()) << readFile(work / "MoniErrLog.txt");
+    // The failed first delivery, its retry, then one of each kind: the second crash's
+    // server_down falls within the minute of the first.
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"server_down", "server_down", "server_restarted",
+                                                 "restarts_held"}));
+    EXPECT_THAT(receiver.bodies().front(),
+                HasSubstr("\"content\":\"Avmoni work: game server down\""));
+    const std::string errors = readFile(work / "MoniErrLog.txt");
+    EXPECT_EQ(countOf(splitLines(errors), "Webhook http://127.0.0.1 failed: "), 1u) << errors;
+    EXPECT_EQ(countOf(splitLines(errors), "Webhook http://127.0.0.1 delivers again"), 1u) << errors;
+    EXPECT_EQ(errors.find("secret=abc"), std::string::npos) << "the webhook's secret was logged";
+    const auto metrics = get("/metrics");
+    ASSERT_TRUE(metrics);
+    EXPECT_EQ(sample(metrics->body, "avmoni_server_restarts_total{reason=\"check\"}"), 1.0);
+    EXPECT_EQ(sample(metrics->body, "avmoni_server_restarts_held"), 1.0);
 }
 
 // A real Prometheus server on one test host scrapes two Avmonis: one on that host's loopback,

@@ -84,7 +84,13 @@ bool ServerSupervision::launchFor(StartCause cause) {
 }
 
 void ServerSupervision::terminate() {
+    terminateByCommand();
+}
+
+void ServerSupervision::terminateByCommand() {
+    terminateByCommand_ = true;
     control_.terminate();
+    terminateByCommand_ = false;
 }
 
 std::optional<WindowId> ServerSupervision::findRunningServer() {
@@ -148,7 +154,7 @@ void ServerSupervision::writeEventLog(std::string_view line) {
         supervising_ = true;
         emit serverStarted(restart);
     } else if (line == kTerminateServerLine) {
-        emit serverTerminated();
+        emit serverTerminated(!terminateByCommand_);
     }
 }
 
@@ -163,7 +169,7 @@ void ServerSupervision::restartsHeldChanged(bool held) {
 // From the watch thread: the commands are carried out here, in order, as the menu's would be.
 void ServerSupervision::postTerminate() {
     QMetaObject::invokeMethod(
-        this, [this] { control_.terminate(); }, Qt::QueuedConnection);
+        this, [this] { terminateByCommand(); }, Qt::QueuedConnection);
 }
 
 void ServerSupervision::postLaunch() {

@@ -117,9 +117,10 @@ signals:
     // 1 minute and 10 seconds before; see restart_countdown.h).
     void restartCountdown(qint64 secondsLeft);
     // "Start server" and "Terminate server" were written: a server started (`restart` when an
-    // earlier one had started in this run) or was given up.
+    // earlier one had started in this run) or was given up (`gone`: because its window had
+    // gone, not by a command of the user or the schedule).
     void serverStarted(bool restart);
-    void serverTerminated();
+    void serverTerminated(bool gone);
 
 private:
     void startTimer(ControlTimer timer, int periodMs) override;
@@ -137,6 +138,8 @@ private:
     enum class StartCause { Check, Schedule, Manual };
     // Runs a launch with its cause, so its "Start server" is counted under it.
     bool launchFor(StartCause cause);
+    // A terminate that a command asked for.
+    void terminateByCommand();
 
     EventLog& eventLog_;
     ConnectionTable& table_;
@@ -150,6 +153,7 @@ private:
     StartCause startCause_ = StartCause::Check;
     bool started_ = false;
     bool supervising_ = false;
+    bool terminateByCommand_ = false;
     ServerRestarts restarts_;
     const Clock& clock_;
     RestartCountdown countdown_;
