@@ -5,6 +5,7 @@
 #include "av_test_programs.h"
 #include "tests/common/temp_folder.h"
 #include "tests/e2e/host_child.h"
+#include "tests/e2e/log_files.h"
 #include "tests/support/child_process.h"
 #include "tests/support/http_get.h"
 #include "tests/support/http_receiver.h"
@@ -43,11 +44,6 @@ using ::testing::HasSubstr;
 
 constexpr int kStatusPort = 9100;
 constexpr const char* kToken = "e2e-token-0123456789";
-
-std::size_t countOf(const std::vector<std::string>& lines, const std::string& part) {
-    return static_cast<std::size_t>(std::count_if(
-        lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != l.npos; }));
-}
 
 // The value of one sample of a metrics text, or nothing when it has no such line.
 std::optional<double> sample(const std::string& metrics, const std::string& series) {
@@ -156,17 +152,7 @@ struct StatusTest : ::testing::Test {
     }
 
     std::vector<std::string> output() const { return splitLines(readFile(avmoniSpec.stdoutFile)); }
-    std::vector<std::string> eventLog() const {
-        std::vector<std::string> lines;
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(work / "Log", ec)) {
-            if (entry.path().filename().string().starts_with("avlog")) {
-                const auto more = splitLines(readFile(entry.path()));
-                lines.insert(lines.end(), more.begin(), more.end());
-            }
-        }
-        return lines;
-    }
+    std::vector<std::string> eventLog() const { return test::logFileLines(work / "Log", "avlog"); }
 
     // `count` bots log in, join, chat and leave together; the metrics are read while they fly.
     void flyRound(int count, std::vector<std::string>& metricsSeen) {
@@ -211,7 +197,8 @@ TEST_F(StatusTest, CountersMatchTheEventLogAndHealthFollowsTheServer) {
     std::vector<std::string> metricsSeen;
     flyRound(2, metricsSeen);
     flyRound(3, metricsSeen);
-    ASSERT_TRUE(waitUntil([&] { return countOf(output(), "EVENT\tLOGOUT\t") == 5u; }, 15s))
+    ASSERT_TRUE(
+        waitUntil([&] { return test::countContaining(output(), "EVENT\tLOGOUT\t") == 5u; }, 15s))
         << readFile(avmoniSpec.stdoutFile);
 
     // Every metrics text read along the way passes promtool.
@@ -241,7 +228,7 @@ TEST_F(StatusTest, CountersMatchTheEventLogAndHealthFollowsTheServer) {
         std::transform(word.begin(), word.end(), word.begin(), ::toupper);
         EXPECT_EQ(sample(metrics->body,
                          std::string("avmoni_player_events_total{event=\"") + event + "\"}"),
-                  static_cast<double>(countOf(log, "\t" + word)))
+                  static_cast<double>(test::countContaining(log, "\t" + word)))
             << event;
     }
     EXPECT_EQ(sample(metrics->body, "avmoni_player_events_total{event=\"login\"}"), 5.0);
@@ -314,8 +301,11 @@ TEST_F(StatusTest, WebhookHearsTheCrashTheRestartAndTheHold) {
     EXPECT_THAT(receiver.bodies().front(),
                 HasSubstr("\"content\":\"Avmoni work: game server down\""));
     const std::string errors = readFile(work / "MoniErrLog.txt");
-    EXPECT_EQ(countOf(splitLines(errors), "Webhook http://127.0.0.1 failed: "), 1u) << errors;
-    EXPECT_EQ(countOf(splitLines(errors), "Webhook http://127.0.0.1 delivers again"), 1u) << errors;
+    EXPECT_EQ(test::countContaining(splitLines(errors), "Webhook http://127.0.0.1 failed: "), 1u)
+        << errors;
+    EXPECT_EQ(test::countContaining(splitLines(errors), "Webhook http://127.0.0.1 delivers again"),
+              1u)
+        << errors;
     EXPECT_EQ(errors.find("secret=abc"), std::string::npos) << "the webhook's secret was logged";
     const auto metrics = get("/metrics");
     ASSERT_TRUE(metrics);
