@@ -24,6 +24,16 @@ install(FILES ${av_resources}/man/Avmoni.1 ${av_resources}/man/Avclnt.1
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT programs)
 
+# The user unit of a headless Avmoni per server folder. Its ExecStart names the installed
+# program, so it is written at install time, for the prefix installed into.
+install(CODE "
+    set(AV_AVMONI_PATH \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/Avmoni\")
+    configure_file(\"${av_resources}/systemd/avmoni@.service.in\"
+                   \"${PROJECT_BINARY_DIR}/install-unit/avmoni@.service\" @ONLY)
+    file(INSTALL \"${PROJECT_BINARY_DIR}/install-unit/avmoni@.service\"
+         DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/user\")"
+    COMPONENT programs)
+
 if(TARGET avsim)
     install(TARGETS avsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT avsim
             EXCLUDE_FROM_ALL)

@@ -16,6 +16,9 @@ AvmoniAppOptions appOptionsFor(const AvmoniOptions& options, bool live) {
         app.homeFolder = home;
     app.localAddresses = options.localAddresses;
     app.live = live;
+    app.status.listen = options.statusListen;
+    if (options.statusTokenFile)
+        app.status.tokenFile = std::filesystem::path(*options.statusTokenFile);
     return app;
 }
 

@@ -2,6 +2,7 @@
 // What a run of CAvmoniApp is told when it is made.
 
 #include "capture/pcap/local_addresses.h"
+#include "server_monitor/app/avmoni_status.h"
 #include "server_monitor/app/live_parts.h"
 #include "server_monitor/traffic/net/host_name_lookups.h"
 
@@ -35,6 +36,8 @@ struct AvmoniAppOptions {
     std::shared_ptr<LiveParts> liveParts;
     // The reverse lookup of client addresses; the resolver's when not given.
     ReverseLookup hostNameLookup;
+    // Live only: the command line's status server options, over [Status].
+    StatusOptions status;
 };
 
 } // namespace av

@@ -19,6 +19,7 @@ CaptureCode AvmoniCapture::start(int interfaceNumber) {
 void AvmoniCapture::stop() {
     if (!capturing_)
         return;
+    earlierDrops_ = kernelDrops();
     control_->stop();
     capturing_ = false;
 }
@@ -36,6 +37,11 @@ std::optional<std::string> AvmoniCapture::lookAtHealth(std::int64_t now,
         return std::nullopt;
     errorLog_.write(captureHealthLogLine(*report));
     return captureHealthConsoleLine(*report);
+}
+
+std::uint64_t AvmoniCapture::kernelDrops() const {
+    const std::optional<CaptureStats> stats = capturing_ ? control_->stats() : std::nullopt;
+    return earlierDrops_ + (stats ? stats->dropped + stats->interfaceDropped : 0);
 }
 
 std::vector<std::uint32_t> AvmoniCapture::interfaceAddresses() {

@@ -31,6 +31,8 @@ public:
     std::optional<std::string> lookAtHealth(std::int64_t now, std::uint64_t badChecksums);
     // The figures as last looked at.
     const CaptureHealthFigures& healthFigures() const { return health_.last(); }
+    // Every datagram the kernel dropped since the program started, over all captures.
+    std::uint64_t kernelDrops() const;
 
     // The addresses of the interface table as it stands now, in its order: the choices for
     // InterfaceNumber.
@@ -40,6 +42,7 @@ private:
     std::unique_ptr<CaptureControl> control_;
     const ErrorLog& errorLog_;
     CaptureHealth health_;
+    std::uint64_t earlierDrops_ = 0; // of the captures stopped so far
     bool capturing_ = false;
 };
 

@@ -71,6 +71,8 @@ int runLive(const AvmoniOptions& options) {
 
     app.startUp();
     reportStartUp(app);
+    if (!app.statusProblem().empty())
+        printError(app.statusProblem());
     if (!app.capturing()) {
         // The error log has the reason; a console has no window to stay silent in.
         printError("not capturing; see MoniErrLog.txt");

@@ -3,6 +3,11 @@
 #include "console/core/console_options.h"
 #include "console/core/console_usage.h"
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace av {
 
 namespace {
@@ -12,6 +17,60 @@ AvmoniCommand failure(std::string error) {
     command.action = AvmoniCommand::Action::Error;
     command.error = std::move(error);
     return command;
+}
+
+constexpr std::string_view kStatusOption = "--status";
+constexpr std::string_view kStatusTokenFileOption = "--status-token-file";
+
+// Avmoni's own options, taken out before the console options are read: each with its value as
+// the next argument or after "=". False, with `error`, for one without a value or given twice.
+struct StatusArguments {
+    std::vector<std::string_view> rest;
+    std::optional<std::string> listen;
+    std::optional<std::string> tokenFile;
+};
+
+bool takeStatusArguments(std::span<const std::string_view> arguments, StatusArguments& out,
+                         std::string& error) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view arg = arguments[i];
+        if (arg == "--") {
+            out.rest.insert(out.rest.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i),
+                            arguments.end());
+            return true;
+        }
+        std::optional<std::string>* target = nullptr;
+        std::string_view name;
+        for (const auto& [option, slot] : {std::pair{kStatusOption, &out.listen},
+                                           std::pair{kStatusTokenFileOption, &out.tokenFile}}) {
+            if (arg == option || (arg.starts_with(option) && arg.size() > option.size() &&
+                                  arg[option.size()] == '=')) {
+                target = slot;
+                name = option;
+            }
+        }
+        if (!target) {
+            out.rest.push_back(arg);
+            continue;
+        }
+        if (*target) {
+            error = std::string(name) + " given twice";
+            return false;
+        }
+        if (arg.size() > name.size()) {
+            *target = std::string(arg.substr(name.size() + 1));
+        } else if (i + 1 < arguments.size()) {
+            *target = std::string(arguments[++i]);
+        } else {
+            error = std::string(name) + " needs a value";
+            return false;
+        }
+        if ((*target)->empty()) {
+            error = std::string(name) + " needs a value";
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -24,7 +83,10 @@ AvmoniCommand parseAvmoniCommandLine(std::span<const std::string_view> arguments
         ++end;
 
     std::string error;
-    const auto parsed = parseConsoleOptions(arguments.first(end), error);
+    StatusArguments status;
+    if (!takeStatusArguments(arguments.first(end), status, error))
+        return failure(error);
+    const auto parsed = parseConsoleOptions(status.rest, error);
     if (!parsed)
         return failure(error);
 
@@ -43,6 +105,10 @@ AvmoniCommand parseAvmoniCommandLine(std::span<const std::string_view> arguments
         return failure("--exit-after needs a whole number of seconds");
     if (parsed->replayFile && !parsed->headless)
         return failure("--replay needs --headless");
+    if (parsed->replayFile && (status.listen || status.tokenFile))
+        return failure("--status serves a live run; a replay has none");
+    if (status.tokenFile && !status.listen)
+        return failure("--status-token-file needs --status");
 
     AvmoniOptions& options = command.options;
     options.headless = parsed->headless;
@@ -54,6 +120,8 @@ AvmoniCommand parseAvmoniCommandLine(std::span<const std::string_view> arguments
     }
     if (parsed->exitAfterMs)
         options.exitAfterSeconds = *parsed->exitAfterMs / 1000;
+    options.statusListen = status.listen;
+    options.statusTokenFile = status.tokenFile;
     return command;
 }
 
@@ -65,7 +133,13 @@ std::string avmoniUsage() {
                          .output = "events, chat and the status line",
                          .maxLocalAddresses = kLocalAddressCount,
                          .localAddressSource = "the host name",
-                         .gameArguments = {}});
+                         .gameArguments = {}}) +
+           "\nThe status server (off unless asked for here or in [Status] of Avmoni.ini):\n"
+           "  --status [ADDRESS:]PORT   serve /metrics, /status.json, /healthz and a live\n"
+           "                            page; a bare port listens on 127.0.0.1, any other\n"
+           "                            address needs a token\n"
+           "  --status-token-file FILE  the token (the file's first line) that requests\n"
+           "                            must carry as \"Authorization: Bearer TOKEN\"\n";
 }
 
 } // namespace av

@@ -2,6 +2,7 @@
 // The command line of Avmoni.
 //
 //   Avmoni [--headless] [--replay FILE] [--local-address A]... [--exit-after S]
+//          [--status [ADDRESS:]PORT] [--status-token-file FILE]
 //   Avmoni --help | --version
 //
 // An option's value follows as the next argument or after "=" (--replay=FILE).
@@ -24,6 +25,9 @@ struct AvmoniOptions {
     std::optional<LocalAddressList> localAddresses;
     // --exit-after: whole seconds of the program's time (the capture's time in a replay).
     std::optional<long long> exitAfterSeconds;
+    // --status and --status-token-file: the status server, over [Status] of Avmoni.ini.
+    std::optional<std::string> statusListen;
+    std::optional<std::string> statusTokenFile;
 };
 
 // What parsing tells the program to do.

@@ -23,6 +23,7 @@ constexpr std::string_view kCannotSaveProgramData = "Cannot save [ProgramData] t
 constexpr std::string_view kCannotSaveBanGravity = "Cannot save [BanGravity] to Avmoni.ini";
 constexpr std::string_view kCannotSaveDialog = "Cannot save [AvmoniDlg] to Avmoni.ini";
 constexpr std::string_view kCannotSaveServerHost = "Cannot save [ServerHost] to Avmoni.ini";
+constexpr std::string_view kCannotSaveStatus = "Cannot save [Status] to Avmoni.ini";
 constexpr std::string_view kCannotReadSettings = "Cannot read Avmoni.ini; the defaults are used";
 
 } // namespace
@@ -105,15 +106,24 @@ void CAvmoniApp::startLiveParts() {
     limiter_->setChatHandler([this](const QByteArray& text) { emit chatLine(text); });
     if (glimit())
         limiter_->ConnectAsLimiter(kLoopbackAddress, settings().port);
-    // 10. The capture, last, once everything that handles traffic is ready.
+    // 10. The capture, once everything that handles traffic is ready.
     if (options_.captureAtStartUp)
         startCapture();
+    // 11. The status server, when configured, which reads all of the above.
+    status_ = std::make_unique<AvmoniStatus>(*this, clock_);
+    startStatus();
+}
+
+void CAvmoniApp::startStatus() {
+    statusProblem_ = status_->start(options_.status, statusSettings(), errorLog_);
 }
 
 void CAvmoniApp::shutDown() {
     if (!started_)
         return;
     started_ = false;
+    // 0. The status server stops answering, before the parts it reads go.
+    status_.reset();
     // 1. The capture and the status timer stop.
     stopCapture();
     statusTimer_.stop();
@@ -156,6 +166,7 @@ avmoni::SheetValues CAvmoniApp::sheetValues() const {
         values.denyList = denyList_->list().entries();
     values.glimit.enabled = glimit();
     values.serverHost = serverHostSettings();
+    values.status = statusSettings();
     if (limiter_) {
         values.glimit.lowerLimit = limiter_->limits().lower;
         values.glimit.upperLimit = limiter_->limits().upper;
@@ -224,6 +235,12 @@ void CAvmoniApp::applySheet(const avmoni::SheetValues& values) {
         errorLog_.write(kCannotSaveDialog);
     if (!settingsWriter_->saveServerHost(settings_))
         errorLog_.write(kCannotSaveServerHost);
+    // 18: the status server's own section.
+    settings_.setStatus(avmoni::boundedStatusSettings(values.status));
+    if (!settingsWriter_->saveStatus(settings_))
+        errorLog_.write(kCannotSaveStatus);
+    if (status_)
+        startStatus();
 }
 
 void CAvmoniApp::saveWindowPlacement(int left, int top, int width, int height) {

@@ -52,6 +52,11 @@ public:
     CaptureCode startCapture() { return capture_.start(settings().interfaceNumber); }
     void stopCapture() { capture_.stop(); }
     bool capturing() const { return capture_.capturing(); }
+    // Every datagram handled, every one the kernel dropped, and the client datagrams the
+    // checksum test refused, since the start.
+    std::uint64_t datagrams() const { return traffic_.datagrams(); }
+    std::uint64_t kernelDrops() const { return capture_.kernelDrops(); }
+    std::uint64_t badChecksums() const { return traffic_.badChecksums(); }
     // One captured IPv4 datagram, handled at the clock's time.
     void handleDatagram(ByteView datagram) { traffic_.handleDatagram(datagram); }
 
@@ -98,6 +103,7 @@ public:
     // 17. (after the sixteen) [ServerHost]: the crash-loop breaker and the restart countdown
     //     take their new values; CloseInterval and Glimit of [AvmoniDlg] are saved, then
     //     [ServerHost].
+    // 18. [Status] is saved, and a live run's status server starts again with it.
     void applySheet(const avmoni::SheetValues& values);
 
     // The window's placement ([Position]), written as the window goes.
@@ -118,6 +124,14 @@ public:
     // sheet last set them.
     const avmoni::ProgramData& settings() const { return settings_.programData(); }
     const avmoni::ServerHostSettings& serverHostSettings() const { return settings_.serverHost(); }
+    const avmoni::StatusSettings& statusSettings() const { return settings_.status(); }
+    // Why the status server configured did not start ("" when it runs or is off); the error
+    // log has it too, and the front ends print it on stderr.
+    const std::string& statusProblem() const { return statusProblem_; }
+    // The status server, while one runs.
+    const AvmoniStatus* status() const {
+        return status_ && status_->listening() ? status_.get() : nullptr;
+    }
     const avmoni::LogPageSettings& logPageSettings() const {
         return traffic_.monitorLog().settings();
     }
@@ -162,6 +176,7 @@ private:
     std::uint32_t filterLocalAddress() const;
     std::filesystem::path packListPath() const;
     void announceRestart(std::int64_t secondsLeft);
+    void startStatus();
 
     const Clock& clock_;
     AvmoniAppOptions options_;
@@ -183,6 +198,9 @@ private:
     std::unique_ptr<ServerSupervision> supervision_;
     // Only a live run has the G limiter's game client.
     std::unique_ptr<LimiterControl> limiter_;
+    // Only a live run serves its status; it reads the parts above.
+    std::unique_ptr<AvmoniStatus> status_;
+    std::string statusProblem_;
     bool started_ = false;
 };
 

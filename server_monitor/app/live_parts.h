@@ -40,6 +40,12 @@ public:
     virtual std::optional<CaptureStats> stats() const = 0;
 };
 
+// The damage messages the G limiter sent: damage (type 22) and removals (type 12).
+struct LimiterDamageCounts {
+    std::uint64_t damage = 0;
+    std::uint64_t destroyed = 0;
+};
+
 // The G limiter's game client (CAvkiller) as the application drives it.
 class LimiterControl {
 public:
@@ -64,6 +70,7 @@ public:
     virtual std::uint32_t damageInterval() const = 0;
     virtual bool chatLog() const = 0;
     virtual std::uint32_t version() const = 0;
+    virtual LimiterDamageCounts damageCounts() const = 0;
 
     // The settings sheet's part for the limiter (step 13 of CAvmoniApp::applySheet): its
     // limits (normalised), damage interval, the chat-log flag, [BanGravity] saved, then the
@@ -84,6 +91,8 @@ public:
     virtual bool saveDialogValues(avmoni::SettingsStore& settings) = 0;
     // [ServerHost].
     virtual bool saveServerHost(avmoni::SettingsStore& settings) = 0;
+    // [Status].
+    virtual bool saveStatus(avmoni::SettingsStore& settings) = 0;
 };
 
 class LiveParts {

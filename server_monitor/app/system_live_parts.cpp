@@ -38,7 +38,16 @@ class AvkillerLimiter final : public LimiterControl {
 public:
     AvkillerLimiter(avmoni::SettingsStore& settings, const Clock& clock,
                     std::filesystem::path folder)
-        : killer_(settings, clock, std::move(folder)) {}
+        : killer_(settings, clock, std::move(folder)) {
+        // A value of 0 is sent as the removal of the object (see CAvkiller::SendDamage).
+        QObject::connect(&killer_, &CAvkiller::damageSent, &killer_,
+                         [this](quint32, quint16 value) {
+                             if (value == 0)
+                                 ++counts_.destroyed;
+                             else
+                                 ++counts_.damage;
+                         });
+    }
 
     void Open() override { killer_.Open(); }
     void setChatHandler(std::function<void(const QByteArray&)> handler) override {
@@ -63,9 +72,11 @@ public:
     std::uint32_t damageInterval() const override { return killer_.limiter().damageInterval(); }
     bool chatLog() const override { return killer_.chatLog(); }
     std::uint32_t version() const override { return killer_.version(); }
+    LimiterDamageCounts damageCounts() const override { return counts_; }
 
 private:
     CAvkiller killer_;
+    LimiterDamageCounts counts_;
 };
 
 class FileSettingsWriter final : public SettingsWriter {
@@ -79,6 +90,9 @@ public:
     }
     bool saveServerHost(avmoni::SettingsStore& settings) override {
         return settings.saveServerHost(avmoni::kOnSheet);
+    }
+    bool saveStatus(avmoni::SettingsStore& settings) override {
+        return settings.saveStatus(avmoni::kOnSheet);
     }
 };
 

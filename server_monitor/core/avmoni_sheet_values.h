@@ -8,6 +8,7 @@
 #include "server_monitor/glimiter/core/glimit_values.h"
 #include "server_monitor/settings/core/bootconf_values.h"
 #include "server_monitor/settings/core/server_host_settings.h"
+#include "server_monitor/settings/core/status_settings.h"
 #include "server_monitor/supervision/core/schedule_values.h"
 
 #include <string>
@@ -22,6 +23,7 @@ struct SheetValues {
     std::vector<DenyEntry> denyList; // "拒否リスト"
     GlimitValues glimit;
     ServerHostSettings serverHost; // "監視の詳細"
+    StatusSettings status;         // "リモート状態"
 
     bool operator==(const SheetValues&) const = default;
 };

@@ -5,6 +5,7 @@
 #include "server_monitor/denylist/qt/ipfilter_page.h"
 #include "server_monitor/glimiter/qt/glimit_page.h"
 #include "server_monitor/settings/qt/bootconf_page.h"
+#include "server_monitor/status/qt/status_settings_page.h"
 #include "server_monitor/supervision/qt/schedule_page.h"
 #include "server_monitor/supervision/qt/server_host_page.h"
 
@@ -29,7 +30,9 @@ CAvmoniSheet::CAvmoniSheet(const avmoni::SheetValues& values,
     AddPage(packlist_, text("機体パックリスト"));
     AddPage(ipfilter_, text("拒否リスト"));
     AddPage(glimit_, text("G リミッター"));
+    status_ = new CStatusSettingsPage(values.status);
     AddPage(serverHost_, text("監視の詳細"));
+    AddPage(status_, text("リモート状態"));
 }
 
 avmoni::SheetValues CAvmoniSheet::Values() const {
@@ -39,6 +42,7 @@ avmoni::SheetValues CAvmoniSheet::Values() const {
     values.denyList = ipfilter_->Entries();
     values.glimit = glimit_->Values();
     values.serverHost = serverHost_->Values();
+    values.status = status_->Values();
     return values;
 }
 

@@ -36,6 +36,9 @@ int runAvmoniWindow(int& argc, char** argv, const AvmoniOptions& options) {
     appOptions.captureAtStartUp = false; // the window starts it, last
     CAvmoniApp app(clock, appOptions);
     app.startUp();
+    // Whoever started the program with a status server asked for is told where they asked.
+    if (!app.statusProblem().empty())
+        std::fprintf(stderr, "Avmoni: %s\n", app.statusProblem().c_str());
     if (!app.logFolderReady()) {
         QMessageBox box(QMessageBox::Warning, QString::fromUtf8(avmoni_ui::kProgramName),
                         QString::fromUtf8(kLogFolderErrorMessage.data(),

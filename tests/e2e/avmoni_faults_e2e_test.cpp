@@ -6,6 +6,7 @@
 #include "av_test_programs.h"
 #include "tests/common/temp_folder.h"
 #include "tests/e2e/host_child.h"
+#include "tests/e2e/log_files.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_hosts.h"
 #include "tests/support/wait_until.h"
@@ -37,11 +38,6 @@ using test::waitUntil;
 using ::testing::HasSubstr;
 
 using test::ipCommand;
-
-std::size_t countOf(const std::vector<std::string>& lines, const std::string& part) {
-    return static_cast<std::size_t>(std::count_if(
-        lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != l.npos; }));
-}
 
 // A small tmpfs mounted over a folder for the test's life, removed again when it ends (also
 // when the test fails on the way).
@@ -119,17 +115,7 @@ struct AvmoniFaultTest : ::testing::Test {
     std::vector<std::string> output() const { return splitLines(readFile(avmoniSpec.stdoutFile)); }
 
     // The event log's lines, from every day's file.
-    std::vector<std::string> eventLog() const {
-        std::vector<std::string> lines;
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(work / "Log", ec)) {
-            if (entry.path().filename().string().starts_with("avlog")) {
-                const auto more = splitLines(readFile(entry.path()));
-                lines.insert(lines.end(), more.begin(), more.end());
-            }
-        }
-        return lines;
-    }
+    std::vector<std::string> eventLog() const { return test::logFileLines(work / "Log", "avlog"); }
 
     // One bot of its own name logs in, joins and leaves; returns once Avmoni printed its
     // LOGOUT. The name, "round<N>", tells the rounds apart in the output and the log.
@@ -146,7 +132,10 @@ struct AvmoniFaultTest : ::testing::Test {
         const auto status = bot.wait(40s);
         EXPECT_EQ(status, std::optional<int>(0)) << readFile(dir / (user + ".err"));
         EXPECT_TRUE(waitUntil(
-            [&] { return countOf(output(), "EVENT\tLOGOUT\t") == static_cast<std::size_t>(round); },
+            [&] {
+                return test::countContaining(output(), "EVENT\tLOGOUT\t") ==
+                       static_cast<std::size_t>(round);
+            },
             15s))
             << "Avmoni did not see " << user << " leave:\n"
             << readFile(avmoniSpec.stdoutFile) << readFile(avmoniSpec.stderrFile);
@@ -155,10 +144,10 @@ struct AvmoniFaultTest : ::testing::Test {
 
     // Printed: the user's LOGIN, JOIN and LOGOUT.
     std::size_t printedEventsOf(const std::string& user) const {
-        return countOf(output(), "\t" + user + "\t");
+        return test::countContaining(output(), "\t" + user + "\t");
     }
     std::size_t loggedEventsOf(const std::string& user) const {
-        return countOf(eventLog(), "\t" + user + "\t");
+        return test::countContaining(eventLog(), "\t" + user + "\t");
     }
 
     void stopAvmoni() {
@@ -194,7 +183,8 @@ TEST_F(AvmoniFaultTest, AFullDiskLosesOnlyTheLogLinesAndTheLogGoesOnWhenThereIsS
     EXPECT_EQ(loggedEventsOf(after), 3u) << "the event log did not write again";
     // Once for the run of failures, not once per lost line.
     const std::string errors = readFile(work / "MoniErrLog.txt");
-    EXPECT_EQ(countOf(splitLines(errors), "Cannot write the event log "), 1u) << errors;
+    EXPECT_EQ(test::countContaining(splitLines(errors), "Cannot write the event log "), 1u)
+        << errors;
     stopAvmoni();
 }
 
@@ -210,7 +200,8 @@ TEST_F(AvmoniFaultTest, ALogFolderThatCannotBeWrittenIsReportedAndEventsAreStill
     EXPECT_THAT(errors,
                 HasSubstr("Cannot write the event log " + (work / "Log").string() + "/avlog"));
     // Once for the run of failures, not once per lost line.
-    EXPECT_EQ(countOf(splitLines(errors), "Cannot write the event log"), 1u) << errors;
+    EXPECT_EQ(test::countContaining(splitLines(errors), "Cannot write the event log"), 1u)
+        << errors;
     stopAvmoni();
 }
 
@@ -224,8 +215,9 @@ TEST_F(AvmoniFaultTest, CaptureResumesWhenItsInterfaceComesBack) {
     };
     ASSERT_EQ(link("down"), std::optional<int>(0));
     // The status goes on while the interface is down.
-    const std::size_t statusLines = countOf(output(), "STATUS\t");
-    ASSERT_TRUE(waitUntil([&] { return countOf(output(), "STATUS\t") >= statusLines + 2; }, 10s));
+    const std::size_t statusLines = test::countContaining(output(), "STATUS\t");
+    ASSERT_TRUE(waitUntil(
+        [&] { return test::countContaining(output(), "STATUS\t") >= statusLines + 2; }, 10s));
     ASSERT_EQ(link("up"), std::optional<int>(0));
 
     const std::string after = flyRound();

@@ -36,6 +36,7 @@ expected_files() {
     echo share/man/man1/Avmoni.1
     echo share/man/man1/Avclnt.1
     echo share/doc/aviora-monitors/README.md
+    echo lib/systemd/user/avmoni@.service
 }
 
 check_files() {
@@ -57,6 +58,16 @@ check_files() {
         [[ -f $prefix/share/icons/hicolor/48x48/apps/$icon.png ]] ||
             fail "$(basename "$entry") names the icon '$icon', which is not installed"
     done
+
+    # The service unit starts the installed program and passes systemd's own check, its
+    # manual page found where it was installed.
+    local unit=$prefix/lib/systemd/user/avmoni@.service
+    grep -qx "ExecStart=$prefix/bin/Avmoni --headless" "$unit" ||
+        fail "avmoni@.service does not start $prefix/bin/Avmoni --headless"
+    if command -v systemd-analyze >/dev/null; then
+        MANPATH=$prefix/share/man systemd-analyze verify "$unit" ||
+            fail "systemd-analyze verify refuses avmoni@.service"
+    fi
 
     # The stand-in game only on request, and then alone.
     local game=$work/game
@@ -97,9 +108,13 @@ check_package() {
     diff <(expected_files | sed 's|^|./usr/|' | sort) \
         <(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | sort) ||
         fail "the package's files differ from the expected list (< expected, > packaged)"
+    dpkg-deb --fsys-tarfile "$deb" | tar -x -O ./usr/lib/systemd/user/avmoni@.service |
+        grep -qx 'ExecStart=/usr/bin/Avmoni --headless' ||
+        fail "the package's avmoni@.service does not start /usr/bin/Avmoni --headless"
 
     local depends dependency
-    local dependencies=(libqt6core6 libqt6network6 libpcap0.8 libnftables1 libcap2-bin)
+    local dependencies=(libqt6core6 libqt6network6 libqt6httpserver6 libqt6websockets6
+        libpcap0.8 libnftables1 libcap2-bin)
     # A build without the windows (AV_GUI=OFF) links neither widgets nor sound.
     grep -q '^AV_GUI:BOOL=ON$' "$build/CMakeCache.txt" &&
         dependencies+=(libqt6widgets6 libqt6multimedia6)

@@ -35,6 +35,19 @@ TEST(AvmoniOptionsTest, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(c.options.exitAfterSeconds, 30);
 }
 
+TEST(AvmoniOptionsTest, ReadsTheStatusServersOptionsInBothFormsBesideTheOthers) {
+    const AvmoniCommand c = parse({"--status", "0.0.0.0:9100", "--headless",
+                                   "--status-token-file=/etc/avmoni/token", "--exit-after", "5"});
+    ASSERT_EQ(c.action, Action::Run) << c.error;
+    EXPECT_TRUE(c.options.headless);
+    EXPECT_EQ(c.options.statusListen, "0.0.0.0:9100");
+    EXPECT_EQ(c.options.statusTokenFile, "/etc/avmoni/token");
+    EXPECT_EQ(c.options.exitAfterSeconds, 5);
+    // The address itself is checked when the server starts, where [Status] is checked too.
+    EXPECT_EQ(parse({"--status=9100"}).options.statusListen, "9100");
+    EXPECT_FALSE(parse({"--headless"}).options.statusListen);
+}
+
 TEST(AvmoniOptionsTest, NothingGivenRunsTheWindowWithTheHostsOwnAddresses) {
     const AvmoniCommand c = parse({});
     EXPECT_EQ(c.action, Action::Run);
@@ -68,22 +81,26 @@ TEST_P(AvmoniBadOptionsTest, IsAnErrorWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AvmoniBadOptionsTest,
-    ::testing::Values(BadCase{"Unknown", {"--bogus"}}, BadCase{"NotAnOption", {"file.pcap"}},
-                      BadCase{"FlagWithValue", {"--headless=1"}},
-                      BadCase{"ReplayWithoutFile", {"--headless", "--replay"}},
-                      BadCase{"ReplayWithEmptyFile", {"--headless", "--replay="}},
-                      BadCase{"ReplayWithoutHeadless", {"--replay", "game.pcap"}},
-                      BadCase{"AddressOutOfRange", {"--local-address", "10.88.0.256"}},
-                      BadCase{"AddressNotDotted", {"--local-address", "server"}},
-                      BadCase{"AddressZero", {"--local-address", "0.0.0.0"}},
-                      BadCase{"FiveAddresses",
-                              {"--local-address", "10.0.0.1", "--local-address", "10.0.0.2",
-                               "--local-address", "10.0.0.3", "--local-address", "10.0.0.4",
-                               "--local-address", "10.0.0.5"}},
-                      BadCase{"ExitAfterNegative", {"--exit-after", "-1"}},
-                      BadCase{"ExitAfterText", {"--exit-after", "soon"}},
-                      BadCase{"ExitAfterMissing", {"--exit-after"}},
-                      BadCase{"ExitAfterFraction", {"--exit-after", "1.5"}}),
+    ::testing::Values(
+        BadCase{"Unknown", {"--bogus"}}, BadCase{"NotAnOption", {"file.pcap"}},
+        BadCase{"FlagWithValue", {"--headless=1"}},
+        BadCase{"ReplayWithoutFile", {"--headless", "--replay"}},
+        BadCase{"ReplayWithEmptyFile", {"--headless", "--replay="}},
+        BadCase{"ReplayWithoutHeadless", {"--replay", "game.pcap"}},
+        BadCase{"AddressOutOfRange", {"--local-address", "10.88.0.256"}},
+        BadCase{"AddressNotDotted", {"--local-address", "server"}},
+        BadCase{"AddressZero", {"--local-address", "0.0.0.0"}},
+        BadCase{"FiveAddresses",
+                {"--local-address", "10.0.0.1", "--local-address", "10.0.0.2", "--local-address",
+                 "10.0.0.3", "--local-address", "10.0.0.4", "--local-address", "10.0.0.5"}},
+        BadCase{"ExitAfterNegative", {"--exit-after", "-1"}},
+        BadCase{"ExitAfterText", {"--exit-after", "soon"}},
+        BadCase{"ExitAfterMissing", {"--exit-after"}},
+        BadCase{"ExitAfterFraction", {"--exit-after", "1.5"}},
+        BadCase{"StatusWithoutValue", {"--status"}}, BadCase{"StatusEmpty", {"--status="}},
+        BadCase{"StatusTwice", {"--status", "9100", "--status", "9101"}},
+        BadCase{"TokenFileWithoutStatus", {"--status-token-file", "t"}},
+        BadCase{"StatusInAReplay", {"--headless", "--replay", "game.pcap", "--status", "9100"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -138,6 +138,7 @@ public:
     }
     GLimits limits() const override { return limits_; }
     std::uint32_t damageInterval() const override { return interval_; }
+    LimiterDamageCounts damageCounts() const override { return {}; }
     bool chatLog() const override { return chatLog_; }
     std::uint32_t version() const override { return version_; }
 
@@ -173,6 +174,9 @@ public:
     }
     bool saveServerHost(avmoni::SettingsStore& settings) override {
         return !steps_.refuseFiles && settings.saveServerHost(avmoni::kOnSheet);
+    }
+    bool saveStatus(avmoni::SettingsStore& settings) override {
+        return !steps_.refuseFiles && settings.saveStatus(avmoni::kOnSheet);
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "server_monitor/denylist/qt/ipfilter_page.h"
 #include "server_monitor/glimiter/qt/glimit_page.h"
 #include "server_monitor/settings/qt/bootconf_page.h"
+#include "server_monitor/status/qt/status_settings_page.h"
 #include "server_monitor/supervision/qt/schedule_page.h"
 #include "server_monitor/supervision/qt/server_host_page.h"
 #include "sheet/qt/interface_address_combo.h"
@@ -61,6 +62,7 @@ SheetValues filledValues() {
     v.glimit = {true, -3.5, 7.5, 500, 20080220};
     v.serverHost.crashLoopRestarts = 4;
     v.serverHost.countdownText = "restart in %t";
+    v.status.listen = "9100";
     return v;
 }
 
@@ -93,7 +95,8 @@ TEST_F(SettingsSheet, HasItsPagesInOrderAndOkWithoutAChangeGivesBackWhatItWasFil
     for (int i = 0; i < s.Tabs().count(); ++i)
         tabs.push_back(s.Tabs().tabText(i).toStdString());
     EXPECT_EQ(tabs, (std::vector<std::string>{"起動設定", "スケジュール", "機体パックリスト",
-                                              "拒否リスト", "G リミッター", "監視の詳細"}));
+                                              "拒否リスト", "G リミッター", "監視の詳細",
+                                              "リモート状態"}));
     visitAll();
     s.OkButton().click();
     EXPECT_EQ(s.result(), QDialog::Accepted);
@@ -499,6 +502,45 @@ TEST_F(SettingsSheet, ServerHostPageTakesTheCountdownTextsCharactersUpToTheBound
         int position = 0;
         EXPECT_EQ(edit.validator()->validate(typed, position) == QValidator::Acceptable, c.fits);
     }
+}
+
+// The status page turns away a listen text that is not one, an address other than loopback
+// without a token, and a webhook that is not an http or https URL, each with its field focused.
+TEST_F(SettingsSheet, StatusPageChecksTheAddressTokenAndWebhook) {
+    CAvmoniSheet& s = open();
+    ASSERT_TRUE(s.SetActivePage(CAvmoniSheet::kStatusPage));
+    CStatusSettingsPage& page = s.Status();
+    EXPECT_EQ(page.ListenEdit().text().toStdString(), "9100");
+    const struct {
+        const char* listen;
+        const char* token;
+        const char* webhook;
+        std::string_view message;
+        QLineEdit& (CStatusSettingsPage::*field)() const;
+    } refused[] = {
+        {"99999", "", "", kStatusListenRefused, &CStatusSettingsPage::ListenEdit},
+        {"0.0.0.0:9100", "", "", kStatusTokenRequired, &CStatusSettingsPage::TokenEdit},
+        {"9100", "", "ftp://x", kStatusWebhookRefused, &CStatusSettingsPage::WebhookEdit},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.listen);
+        messages.texts.clear();
+        page.ListenEdit().setText(c.listen);
+        page.TokenEdit().setText(c.token);
+        page.WebhookEdit().setText(c.webhook);
+        s.OkButton().click();
+        EXPECT_EQ(message(), c.message);
+        EXPECT_EQ(s.focusWidget(), &(page.*c.field)());
+    }
+    page.ListenEdit().setText(" 0.0.0.0:9100 ");
+    page.TokenEdit().setText("tok");
+    page.WebhookEdit().setText("http://127.0.0.1:9/hook");
+    s.OkButton().click();
+    EXPECT_EQ(s.result(), QDialog::Accepted);
+    const avmoni::StatusSettings v = s.Values().status;
+    EXPECT_EQ(v.listen, "0.0.0.0:9100");
+    EXPECT_EQ(v.token, "tok");
+    EXPECT_EQ(v.webhook, "http://127.0.0.1:9/hook");
 }
 
 } // namespace

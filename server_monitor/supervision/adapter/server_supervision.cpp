@@ -73,11 +73,24 @@ void ServerSupervision::stop() {
 }
 
 bool ServerSupervision::launch() {
-    return control_.launch();
+    return launchFor(StartCause::Manual);
+}
+
+bool ServerSupervision::launchFor(StartCause cause) {
+    startCause_ = cause;
+    const bool started = control_.launch();
+    startCause_ = StartCause::Check;
+    return started;
 }
 
 void ServerSupervision::terminate() {
+    terminateByCommand();
+}
+
+void ServerSupervision::terminateByCommand() {
+    terminateByCommand_ = true;
     control_.terminate();
+    terminateByCommand_ = false;
 }
 
 std::optional<WindowId> ServerSupervision::findRunningServer() {
@@ -88,6 +101,7 @@ bool ServerSupervision::takeControl(WindowId window) {
     const int before = control_.exeType();
     if (!control_.takeControl(window))
         return false;
+    supervising_ = true;
     if (control_.exeType() != before)
         emit exeTypeDetected(control_.exeType());
     return true;
@@ -121,6 +135,27 @@ void ServerSupervision::setLaunchEnabled(bool enabled) {
 
 void ServerSupervision::writeEventLog(std::string_view line) {
     eventLog_.write(line);
+    if (line == kStartServerLine) {
+        const bool restart = started_;
+        if (restart) {
+            switch (startCause_) {
+            case StartCause::Check:
+                ++restarts_.check;
+                break;
+            case StartCause::Schedule:
+                ++restarts_.schedule;
+                break;
+            case StartCause::Manual:
+                ++restarts_.manual;
+                break;
+            }
+        }
+        started_ = true;
+        supervising_ = true;
+        emit serverStarted(restart);
+    } else if (line == kTerminateServerLine) {
+        emit serverTerminated(!terminateByCommand_);
+    }
 }
 
 void ServerSupervision::clearConnections() {
@@ -134,12 +169,12 @@ void ServerSupervision::restartsHeldChanged(bool held) {
 // From the watch thread: the commands are carried out here, in order, as the menu's would be.
 void ServerSupervision::postTerminate() {
     QMetaObject::invokeMethod(
-        this, [this] { control_.terminate(); }, Qt::QueuedConnection);
+        this, [this] { terminateByCommand(); }, Qt::QueuedConnection);
 }
 
 void ServerSupervision::postLaunch() {
     QMetaObject::invokeMethod(
-        this, [this] { control_.launch(); }, Qt::QueuedConnection);
+        this, [this] { launchFor(StartCause::Schedule); }, Qt::QueuedConnection);
 }
 
 } // namespace av

@@ -42,6 +42,16 @@ public:
     virtual void watchLaunchEnabled(QObject* receiver, std::function<void(bool)> changed) = 0;
 };
 
+// Starts of the game server after the first of the run, by what started them: the check that
+// found the server gone, the schedule, or the user.
+struct ServerRestarts {
+    std::uint64_t check = 0;
+    std::uint64_t schedule = 0;
+    std::uint64_t manual = 0;
+
+    bool operator==(const ServerRestarts&) const = default;
+};
+
 class ServerSupervision : public QObject,
                           public ServerCommandTarget,
                           private ServerControlHost,
@@ -67,6 +77,11 @@ public:
     void applyServerHost(const avmoni::ServerHostSettings& settings);
     // Restarts after crashes are held by the crash-loop breaker.
     bool restartsHeld() const { return control_.breaker().tripped(); }
+    const ServerRestarts& restarts() const { return restarts_; }
+    // A server was launched or taken under control in this run.
+    bool supervising() const { return supervising_; }
+    // A server is under control and its window is known.
+    bool serverUp() const { return control_.underControl() && control_.gameWindow() != kNoWindow; }
 
     // Starts the watch thread; when it cannot start, the error log says so and the program
     // runs on without scheduled events. False in that case.
@@ -101,6 +116,11 @@ signals:
     // A scheduled restart is this many seconds away: time to warn the players (5 minutes,
     // 1 minute and 10 seconds before; see restart_countdown.h).
     void restartCountdown(qint64 secondsLeft);
+    // "Start server" and "Terminate server" were written: a server started (`restart` when an
+    // earlier one had started in this run) or was given up (`gone`: because its window had
+    // gone, not by a command of the user or the schedule).
+    void serverStarted(bool restart);
+    void serverTerminated(bool gone);
 
 private:
     void startTimer(ControlTimer timer, int periodMs) override;
@@ -115,6 +135,11 @@ private:
     void postLaunch() override;
 
     QTimer& timer(ControlTimer id);
+    enum class StartCause { Check, Schedule, Manual };
+    // Runs a launch with its cause, so its "Start server" is counted under it.
+    bool launchFor(StartCause cause);
+    // A terminate that a command asked for.
+    void terminateByCommand();
 
     EventLog& eventLog_;
     ConnectionTable& table_;
@@ -124,6 +149,12 @@ private:
     // Timers 2 to 5 and the terminate's pacing (6), by id - 2.
     std::array<QTimer, 5> timers_;
     bool launchEnabled_ = true;
+    // A start that no command asked for is the check's, which launches from within the control.
+    StartCause startCause_ = StartCause::Check;
+    bool started_ = false;
+    bool supervising_ = false;
+    bool terminateByCommand_ = false;
+    ServerRestarts restarts_;
     const Clock& clock_;
     RestartCountdown countdown_;
     QTimer countdownTimer_;

@@ -55,7 +55,10 @@ public:
     void loadPackList(const std::filesystem::path& file) { packList_.Load(file); }
 
     // One captured IPv4 datagram, handled at the clock's time.
-    void handleDatagram(ByteView datagram) { handler_.onCapturedDatagram(datagram); }
+    void handleDatagram(ByteView datagram) {
+        ++datagrams_;
+        handler_.onCapturedDatagram(datagram);
+    }
     // The status text at the clock's time, with the rates since the last one.
     const std::string& tickStatus();
     // Makes the next status measure its rates from now.
@@ -68,6 +71,8 @@ public:
     void waitForLookups() { lookups_.waitAll(); }
 
     std::uint64_t badChecksums() const { return handler_.badChecksums(); }
+    // Every datagram handed in since the start.
+    std::uint64_t datagrams() const { return datagrams_; }
     const ConnectionTable& table() const { return table_; }
     const TrafficCounters& counters() const { return counters_; }
     const MonitorLog& monitorLog() const { return monitorLog_; }
@@ -106,6 +111,7 @@ private:
     MonitorLog monitorLog_;
     DatagramHandler handler_;
     StatusLine statusLine_;
+    std::uint64_t datagrams_ = 0;
     // Declared last, so it goes first: its end waits for the lookups, which write into the
     // table above.
     HostNameLookups lookups_;

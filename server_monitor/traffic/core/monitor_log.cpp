@@ -87,8 +87,10 @@ const EventRow* MonitorLog::record(UserEvent event, std::int64_t packetTime,
     if (rows_.size() > static_cast<std::size_t>(std::max(settings_.listLine, 0)))
         rows_.pop_front();
 
-    if (settings_.createLogfile && (event != UserEvent::Join || joinIsLoggable(entry)))
+    if (settings_.createLogfile && (event != UserEvent::Join || joinIsLoggable(entry))) {
         eventLog_.write(eventLogText(event, entry));
+        ++loggedLines_[static_cast<std::size_t>(event)];
+    }
     return &lastRow_;
 }
 

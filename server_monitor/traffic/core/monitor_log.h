@@ -63,12 +63,17 @@ public:
 
     // The rows shown, oldest first; each new row beyond ListLine pushes the oldest out.
     const std::deque<EventRow>& rows() const { return rows_; }
+    // How many lines of this kind were handed to the event log since the start.
+    std::uint64_t loggedLines(UserEvent event) const {
+        return loggedLines_[static_cast<std::size_t>(event)];
+    }
 
 private:
     avmoni::LogPageSettings settings_;
     EventLog& eventLog_;
     std::deque<EventRow> rows_;
     EventRow lastRow_;
+    std::array<std::uint64_t, 3> loggedLines_{};
 };
 
 } // namespace av

@@ -1,0 +1,167 @@
+#include "server_monitor/app/avmoni_status.h"
+
+#include "common/clock.h"
+#include "common/error_log.h"
+#include "server_monitor/app/cavmoniapp.h"
+#include "server_monitor/status/core/status_access.h"
+#include "server_monitor/status/core/status_listen.h"
+#include "server_monitor/status/core/status_rows.h"
+#include "server_monitor/status/net/process_figures.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace av {
+
+namespace {
+
+// A token file is small; more than this is not a token file.
+constexpr std::size_t kTokenFileMax = 4096;
+
+std::optional<std::string> readTokenFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string text(kTokenFileMax + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (in.bad() || text.size() > kTokenFileMax)
+        return std::nullopt;
+    return tokenFromFileText(text);
+}
+
+std::string refused(const ErrorLog& errorLog, std::string reason) {
+    errorLog.write(reason);
+    return reason;
+}
+
+} // namespace
+
+AvmoniStatus::AvmoniStatus(const CAvmoniApp& app, const Clock& clock, QObject* parent)
+    : QObject(parent), app_(app), clock_(clock) {
+    connect(&app, &CAvmoniApp::userEvent, this, [this](const EventRow& row) {
+        events_.add(statusEventFrom(row, clock_.nowSeconds()));
+        if (server_)
+            server_->stateChanged();
+    });
+    connect(&app, &CAvmoniApp::chatLine, this, [this](const QByteArray& text) {
+        ++chatMessages_;
+        chat_.add(statusChatLine(
+            std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+            clock_.nowSeconds()));
+        if (server_)
+            server_->stateChanged();
+    });
+    connect(&app, &CAvmoniApp::statusChanged, this, [this](const QString& text) {
+        statusLine_ = text.toStdString();
+        if (server_)
+            server_->stateChanged();
+    });
+    connect(&app, &CAvmoniApp::captureHealthReport, this,
+            [this](const QString& line) { alert(AlertKind::CaptureTrouble, line.toStdString()); });
+    if (const ServerSupervision* supervision = app.supervision()) {
+        connect(supervision, &ServerSupervision::serverTerminated, this, [this](bool gone) {
+            if (gone)
+                alert(AlertKind::ServerDown);
+        });
+        connect(supervision, &ServerSupervision::serverStarted, this, [this](bool restart) {
+            if (restart)
+                alert(AlertKind::ServerRestarted);
+        });
+        connect(supervision, &ServerSupervision::crashLoopHeld, this, [this](bool held) {
+            alert(held ? AlertKind::RestartsHeld : AlertKind::RestartsReleased);
+        });
+    }
+}
+
+void AvmoniStatus::alert(AlertKind kind, std::string detail) {
+    if (!webhook_ || !alertLimit_.allow(kind, clock_.nowSeconds()))
+        return;
+    webhook_->send(alertBody({kind, clock_.nowSeconds(), std::move(detail)},
+                             app_.workingFolder().filename().string(), AVMONI_VERSION));
+}
+
+std::string AvmoniStatus::start(const StatusOptions& options,
+                                const avmoni::StatusSettings& settings, const ErrorLog& errorLog) {
+    server_.reset();
+    webhook_.reset();
+    std::string problem;
+    if (!settings.webhook.empty()) {
+        const QUrl url(QString::fromStdString(settings.webhook), QUrl::StrictMode);
+        if (avmoni::acceptedWebhookUrl(settings.webhook) && url.isValid())
+            webhook_ = std::make_unique<WebhookSender>(url, errorLog);
+        else
+            problem = refused(errorLog, "webhook not used: not an http or https URL");
+    }
+    const std::string listenText = options.listen ? *options.listen : settings.listen;
+    if (listenText.empty())
+        return problem;
+    std::string error;
+    const std::optional<StatusListen> listen = parseStatusListen(listenText, error);
+    if (!listen)
+        return refused(errorLog, "status server not started: " + error);
+    std::string token = settings.token;
+    if (options.tokenFile) {
+        const std::optional<std::string> fromFile = readTokenFile(*options.tokenFile);
+        if (!fromFile)
+            return refused(errorLog, "status server not started: cannot read the token file " +
+                                         options.tokenFile->string());
+        token = *fromFile;
+    }
+    if (const auto refusal = statusListenRefusal(*listen, !token.empty()))
+        return refused(errorLog, *refusal);
+    auto server =
+        std::make_unique<StatusServer>(StatusAccess(token), [this] { return snapshot(); });
+    if (!server->listen(*listen, error))
+        return refused(errorLog, "status server not started: " + error);
+    server_ = std::move(server);
+    return {};
+}
+
+StatusSnapshot AvmoniStatus::snapshot() const {
+    StatusSnapshot s;
+    s.version = AVMONI_VERSION;
+    s.now = clock_.nowSeconds();
+    const ConnectionCounts counts = app_.table().counts();
+    s.online = counts.online;
+    s.flying = counts.flying;
+    s.statusLine = statusLine_;
+    fillStatusPlayers(app_.table(), s.now, s.players);
+    s.events = events_.lines();
+    s.chat = chat_.lines();
+
+    StatusFigures& f = s.figures;
+    f.playerEvents[kLoginEvents] = app_.monitorLog().loggedLines(UserEvent::Login);
+    f.playerEvents[kJoinEvents] = app_.monitorLog().loggedLines(UserEvent::Join);
+    f.playerEvents[kLogoutEvents] = app_.monitorLog().loggedLines(UserEvent::Logout);
+    f.chatMessages = chatMessages_;
+    if (const LimiterControl* limiter = app_.limiter()) {
+        const LimiterDamageCounts damage = limiter->damageCounts();
+        f.glimiterDamage = damage.damage;
+        f.glimiterDestroyed = damage.destroyed;
+    }
+    if (const DenyList* denyList = app_.denyList())
+        f.denyEntries = denyList->entries().size();
+    if (const ServerSupervision* supervision = app_.supervision()) {
+        f.serverSupervised = supervision->supervising();
+        f.serverUp = supervision->serverUp();
+        f.restarts[kRestartCheck] = supervision->restarts().check;
+        f.restarts[kRestartSchedule] = supervision->restarts().schedule;
+        f.restarts[kRestartManual] = supervision->restarts().manual;
+        f.restartsHeld = supervision->restartsHeld();
+    }
+    f.capturing = app_.capturing();
+    f.datagrams = app_.datagrams();
+    f.bytesUp = app_.counters().sentTotal;
+    f.bytesDown = app_.counters().receivedTotal;
+    f.kernelDrops = app_.kernelDrops();
+    f.badChecksums = app_.badChecksums();
+    const ProcessFigures process = readProcessFigures();
+    f.processStartTime = process.startTime;
+    f.residentBytes = process.residentBytes;
+    f.cpuSeconds = process.cpuSeconds;
+    return s;
+}
+
+} // namespace av
