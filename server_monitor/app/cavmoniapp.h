@@ -98,6 +98,7 @@ public:
     // 17. (after the sixteen) [ServerHost]: the crash-loop breaker and the restart countdown
     //     take their new values; CloseInterval and Glimit of [AvmoniDlg] are saved, then
     //     [ServerHost].
+    // 18. [Wine] is taken for the next launch and saved.
     void applySheet(const avmoni::SheetValues& values);
 
     // The window's placement ([Position]), written as the window goes.

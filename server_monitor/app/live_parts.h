@@ -84,6 +84,8 @@ public:
     virtual bool saveDialogValues(avmoni::SettingsStore& settings) = 0;
     // [ServerHost].
     virtual bool saveServerHost(avmoni::SettingsStore& settings) = 0;
+    // [Wine].
+    virtual bool saveWine(avmoni::SettingsStore& settings) = 0;
 };
 
 class LiveParts {

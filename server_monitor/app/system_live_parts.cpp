@@ -80,6 +80,9 @@ public:
     bool saveServerHost(avmoni::SettingsStore& settings) override {
         return settings.saveServerHost(avmoni::kOnSheet);
     }
+    bool saveWine(avmoni::SettingsStore& settings) override {
+        return settings.saveWine(avmoni::kOnSheet);
+    }
 };
 
 class SystemLiveParts final : public LiveParts {

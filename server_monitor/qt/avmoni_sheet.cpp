@@ -1,6 +1,7 @@
 #include "server_monitor/qt/avmoni_sheet.h"
 
 #include "desktop/qt/ui_text.h"
+#include "game_interface/qt/wine_page.h"
 #include "packlist/qt/packlist_page.h"
 #include "server_monitor/denylist/qt/ipfilter_page.h"
 #include "server_monitor/glimiter/qt/glimit_page.h"
@@ -30,6 +31,8 @@ CAvmoniSheet::CAvmoniSheet(const avmoni::SheetValues& values,
     AddPage(ipfilter_, text("拒否リスト"));
     AddPage(glimit_, text("G リミッター"));
     AddPage(serverHost_, text("監視の詳細"));
+    wine_ = new CWinePage(values.wine);
+    AddPage(wine_, text(kWinePageCaption));
 }
 
 avmoni::SheetValues CAvmoniSheet::Values() const {
@@ -39,6 +42,7 @@ avmoni::SheetValues CAvmoniSheet::Values() const {
     values.denyList = ipfilter_->Entries();
     values.glimit = glimit_->Values();
     values.serverHost = serverHost_->Values();
+    values.wine = wine_->Values();
     return values;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Avmoni's settings sheet "設定": the pages "起動設定", "スケジュール", "機体パックリスト",
-// "拒否リスト", "G リミッター" and "監視の詳細", filled from a copy of the settings in force. Nothing changes
-// while it is open; after OK, Values() holds what the pages hold, for the application to apply
-// (CAvmoniApp::applySheet). Cancel leaves everything as it was.
+// "拒否リスト", "G リミッター" and "監視の詳細", filled from a copy of the settings in force.
+// Nothing changes while it is open; after OK, Values() holds what the pages hold, for the
+// application to apply (CAvmoniApp::applySheet). Cancel leaves everything as it was.
 //
 // The pack-list page builds from the game folder typed on the start-up page, saved or not;
 // while it builds, OK and Cancel are disabled and the sheet cannot be closed.
@@ -21,12 +21,20 @@ class CIpfilterPage;
 class CPacklistPage;
 class CSchedulePage;
 class CServerHostPage;
+class CWinePage;
 
 class CAvmoniSheet : public CPropertySheet {
     Q_OBJECT
 public:
-    enum PageIndex { kBootconfPage, kSchedulePage, kPacklistPage, kIpfilterPage, kGlimitPage,
-                     kServerHostPage };
+    enum PageIndex {
+        kBootconfPage,
+        kSchedulePage,
+        kPacklistPage,
+        kIpfilterPage,
+        kGlimitPage,
+        kServerHostPage,
+        kWinePage
+    };
 
     // `interfaceAddresses`: the raw addresses of the interface table, in its order.
     CAvmoniSheet(const avmoni::SheetValues& values,
@@ -41,6 +49,7 @@ public:
     CIpfilterPage& Ipfilter() const { return *ipfilter_; }
     CGlimitPage& Glimit() const { return *glimit_; }
     CServerHostPage& ServerHost() const { return *serverHost_; }
+    CWinePage& Wine() const { return *wine_; }
 
 private:
     avmoni::SheetValues filled_;
@@ -50,6 +59,7 @@ private:
     CIpfilterPage* ipfilter_ = nullptr;
     CGlimitPage* glimit_ = nullptr;
     CServerHostPage* serverHost_ = nullptr;
+    CWinePage* wine_ = nullptr;
 };
 
 } // namespace av

@@ -29,6 +29,7 @@ public:
     void stopTimer(ControlTimer timer) override { timers_.stop(timer); }
     void setLaunchEnabled(bool) override {}
     void writeEventLog(std::string_view line) override { log.emplace_back(line); }
+    void writeErrorLog(std::string_view line) override { errors.emplace_back(line); }
     void clearConnections() override {}
 
     bool running(ControlTimer timer) const { return timers_.running(timer); }
@@ -41,6 +42,7 @@ public:
     }
 
     std::vector<std::string> log;
+    std::vector<std::string> errors;
     std::map<ControlTimer, int>& fired = timers_.fired;
 };
 

@@ -174,6 +174,9 @@ public:
     bool saveServerHost(avmoni::SettingsStore& settings) override {
         return !steps_.refuseFiles && settings.saveServerHost(avmoni::kOnSheet);
     }
+    bool saveWine(avmoni::SettingsStore& settings) override {
+        return !steps_.refuseFiles && settings.saveWine(avmoni::kOnSheet);
+    }
 
 private:
     PartSteps& steps_;

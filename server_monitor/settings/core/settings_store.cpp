@@ -15,6 +15,7 @@ bool SettingsStore::load() {
     banGravity_ = loadBanGravitySettings(profile_);
     avconnect_ = loadSettings(profile_, kAvconnectFields);
     serverHost_ = loadServerHostSettings(profile_);
+    wine_ = loadSettings(profile_, kWineFields);
     return !profile_.unreadable();
 }
 
@@ -42,6 +43,10 @@ bool SettingsStore::saveServerHost(SaveMoments moments) {
     return saveSettings(profile_, kServerHostFields, serverHost_, moments);
 }
 
+bool SettingsStore::saveWine(SaveMoments moments) {
+    return saveSettings(profile_, kWineFields, wine_, moments);
+}
+
 bool SettingsStore::save(SaveMoments moments) {
     bool ok = saveProgramData(moments);
     ok = saveMainDialog(moments) && ok;
@@ -49,6 +54,7 @@ bool SettingsStore::save(SaveMoments moments) {
     ok = saveBanGravity(moments) && ok;
     ok = saveAvVersion(moments) && ok;
     ok = saveServerHost(moments) && ok;
+    ok = saveWine(moments) && ok;
     return ok;
 }
 

@@ -10,6 +10,7 @@
 #include "common/settings_table.h"
 #include "server_monitor/settings/core/avmoni_settings.h"
 #include "server_monitor/settings/core/server_host_settings.h"
+#include "server_monitor/settings/core/wine_section.h"
 
 #include <filesystem>
 #include <string>
@@ -33,6 +34,7 @@ public:
     const BanGravitySettings& banGravity() const { return banGravity_; }
     int avVersion() const { return avconnect_.avVersion; }
     const ServerHostSettings& serverHost() const { return serverHost_; }
+    const WineSettings& wine() const { return wine_; }
 
     void setProgramData(const ProgramData& data) { programData_ = data; }
     void setLogPage(const LogPageSettings& settings) { logPage_ = settings; }
@@ -40,6 +42,7 @@ public:
     void setBanGravity(const BanGravitySettings& settings) { banGravity_ = settings; }
     void setAvVersion(int version) { avconnect_.avVersion = version; }
     void setServerHost(const ServerHostSettings& settings) { serverHost_ = settings; }
+    void setWine(const WineSettings& settings) { wine_ = settings; }
 
     // The keys of one section's table written at `moments`, in table order. False when a
     // write failed.
@@ -49,6 +52,7 @@ public:
     bool saveBanGravity(SaveMoments moments = kEveryMoment);
     bool saveAvVersion(SaveMoments moments = kEveryMoment);
     bool saveServerHost(SaveMoments moments = kEveryMoment);
+    bool saveWine(SaveMoments moments = kEveryMoment);
     // Every section's keys of `moments`, section by section in the order above.
     bool save(SaveMoments moments);
 
@@ -63,6 +67,7 @@ private:
     BanGravitySettings banGravity_;
     AvconnectSettings avconnect_;
     ServerHostSettings serverHost_;
+    WineSettings wine_;
 };
 
 } // namespace av::avmoni

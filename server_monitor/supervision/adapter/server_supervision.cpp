@@ -123,6 +123,10 @@ void ServerSupervision::writeEventLog(std::string_view line) {
     eventLog_.write(line);
 }
 
+void ServerSupervision::writeErrorLog(std::string_view line) {
+    errorLog_.write(line);
+}
+
 void ServerSupervision::clearConnections() {
     table_.clearAll();
 }
