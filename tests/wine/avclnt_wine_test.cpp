@@ -19,12 +19,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(AvclntUnderWine, QuickConnectStartsTheWindowsClientAndClosesItsPopup) {
-    if (const std::string why = WineSession::unavailableReason(); !why.empty())
-        GTEST_SKIP() << why;
+using AvclntUnderWine = WineTest;
+
+TEST_F(AvclntUnderWine, QuickConnectStartsTheWindowsClientAndClosesItsPopup) {
     if (!AV_AVCLNT_HAS_WINDOW)
         GTEST_SKIP() << "Avclnt is built without its window (quick connect needs it)";
-    ASSERT_EQ(WineSession::shared().error(), "");
 
     TempFolder dir;
     const auto game = dir / "AVIORA";

@@ -16,14 +16,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class AvmoniUnderWine : public ::testing::Test {
+class AvmoniUnderWine : public WineTest {
 protected:
-    void SetUp() override {
-        if (const std::string why = WineSession::unavailableReason(); !why.empty())
-            GTEST_SKIP() << why;
-        ASSERT_EQ(WineSession::shared().error(), "");
-    }
-
     // Avmoni.ini for a run that reconstructs every few seconds (the key 'R') and says where
     // Wine's prefix is.
     static SupervisedRun runOf(ExeType type, const std::string& name) {
@@ -45,6 +39,42 @@ std::vector<std::string> supervisionEvents(const AvmoniRun& avmoni) {
     std::vector<std::string> lines = avmoni.eventLog();
     std::erase(lines, "Ground obj reconstruct");
     return lines;
+}
+
+std::string startedLine(const SupervisedRun& run) {
+    return "started -server " + run.handleName + " -netport 7915";
+}
+
+// The one server Avmoni started through Wine, from the game folder with the game's command
+// line, and running.
+void waitForTheServer(AvmoniRun& avmoni, const SupervisedRun& run, ProcessId& pid) {
+    std::vector<ProcessId> servers;
+    ASSERT_TRUE(waitUntil([&] { return (servers = avmoni.servers()).size() == 1; }, 60s))
+        << avmoni.output() << avmoni.errorLog();
+    pid = servers[0];
+    ASSERT_TRUE(
+        waitUntil([&] { return standinLines(avmoni.gameFolder(), startedLine(run)) == 1; }, 30s))
+        << fileText(avmoni.gameFolder() / "standin.log");
+}
+
+// Killed, the server is started again at the check-alive duty's next tick, and Avmoni ends
+// with nothing in its error log.
+void startedAgainAfterAKill(AvmoniRun& avmoni, const SupervisedRun& run, ProcessId first) {
+    ::kill(static_cast<pid_t>(first), SIGKILL);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto servers = avmoni.servers();
+            return servers.size() == 1 && servers[0] != first;
+        },
+        30s))
+        << avmoni.output() << avmoni.errorLog();
+    EXPECT_TRUE(
+        waitUntil([&] { return standinLines(avmoni.gameFolder(), startedLine(run)) == 2; }, 30s));
+    ASSERT_TRUE(waitUntil([&] { return supervisionEvents(avmoni).size() >= 3; }));
+    EXPECT_EQ(supervisionEvents(avmoni),
+              (std::vector<std::string>{"Start server", "Terminate server", "Start server"}));
+    EXPECT_EQ(avmoni.stop(), 0) << avmoni.output();
+    EXPECT_EQ(avmoni.errorLog(), "");
 }
 
 // The first shown main window of the process; kNoWindow until there is one.
@@ -70,13 +100,8 @@ TEST_F(AvmoniUnderWine, RunsTheWindowedBuildAndKeepsItRunningAcrossAKill) {
     ::unsetenv("AVSTANDIN_POPUP_MS");
 
     // Started from the game folder with the game's command line, through Wine.
-    std::vector<ProcessId> servers;
-    ASSERT_TRUE(waitUntil([&] { return (servers = avmoni.servers()).size() == 1; }, 60s))
-        << avmoni.output() << avmoni.errorLog();
-    const ProcessId first = servers[0];
-    const std::string started = "started -server " + run.handleName + " -netport 7915";
-    ASSERT_TRUE(waitUntil([&] { return standinLines(game, started) == 1; }, 30s))
-        << fileText(game / "standin.log");
+    ProcessId first = 0;
+    ASSERT_NO_FATAL_FAILURE(waitForTheServer(avmoni, run, first));
 
     // Found by its process id and minimised.
     WindowId window = kNoWindow;
@@ -100,21 +125,7 @@ TEST_F(AvmoniUnderWine, RunsTheWindowedBuildAndKeepsItRunningAcrossAKill) {
     EXPECT_EQ(standinLines(game, "menu closed"), 0) << fileText(game / "standin.log");
     EXPECT_EQ(standinLines(game, "close"), 0) << "the game window itself is never closed";
 
-    // Killed, it is started again at the check-alive duty's next tick.
-    ::kill(static_cast<pid_t>(first), SIGKILL);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            servers = avmoni.servers();
-            return servers.size() == 1 && servers[0] != first;
-        },
-        30s))
-        << avmoni.output() << avmoni.errorLog();
-    EXPECT_TRUE(waitUntil([&] { return standinLines(game, started) == 2; }, 30s));
-    ASSERT_TRUE(waitUntil([&] { return supervisionEvents(avmoni).size() >= 3; }));
-    EXPECT_EQ(supervisionEvents(avmoni),
-              (std::vector<std::string>{"Start server", "Terminate server", "Start server"}));
-    EXPECT_EQ(avmoni.stop(), 0) << avmoni.output();
-    EXPECT_EQ(avmoni.errorLog(), "");
+    startedAgainAfterAKill(avmoni, run, first);
 }
 
 TEST_F(AvmoniUnderWine, RunsTheConsoleBuildOnItsTerminalAndKeepsItRunningAcrossAKill) {
@@ -124,31 +135,13 @@ TEST_F(AvmoniUnderWine, RunsTheConsoleBuildOnItsTerminalAndKeepsItRunningAcrossA
     const auto& game = avmoni.gameFolder();
     ASSERT_TRUE(avmoni.start());
 
-    std::vector<ProcessId> servers;
-    ASSERT_TRUE(waitUntil([&] { return (servers = avmoni.servers()).size() == 1; }, 60s))
-        << avmoni.output() << avmoni.errorLog();
-    const ProcessId first = servers[0];
-    const std::string started = "started -server " + run.handleName + " -netport 7915";
-    ASSERT_TRUE(waitUntil([&] { return standinLines(game, started) == 1; }, 30s))
-        << fileText(game / "standin.log");
+    ProcessId first = 0;
+    ASSERT_NO_FATAL_FAILURE(waitForTheServer(avmoni, run, first));
     // The reconstruction key, typed into its terminal, is read as a character.
     EXPECT_TRUE(waitUntil([&] { return standinLines(game, "char 82") >= 1; }, 20s))
         << fileText(game / "standin.log");
 
-    ::kill(static_cast<pid_t>(first), SIGKILL);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            servers = avmoni.servers();
-            return servers.size() == 1 && servers[0] != first;
-        },
-        30s))
-        << avmoni.output() << avmoni.errorLog();
-    EXPECT_TRUE(waitUntil([&] { return standinLines(game, started) == 2; }, 30s));
-    ASSERT_TRUE(waitUntil([&] { return supervisionEvents(avmoni).size() >= 3; }));
-    EXPECT_EQ(supervisionEvents(avmoni),
-              (std::vector<std::string>{"Start server", "Terminate server", "Start server"}));
-    EXPECT_EQ(avmoni.stop(), 0) << avmoni.output();
-    EXPECT_EQ(avmoni.errorLog(), "");
+    startedAgainAfterAKill(avmoni, run, first);
 }
 
 } // namespace

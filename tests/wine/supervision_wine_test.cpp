@@ -22,12 +22,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class SupervisionUnderWine : public ::testing::Test {
+class SupervisionUnderWine : public WineTest {
 protected:
     void SetUp() override {
-        if (const std::string why = WineSession::unavailableReason(); !why.empty())
-            GTEST_SKIP() << why;
-        ASSERT_EQ(WineSession::shared().error(), "");
+        WineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(WineSession::makeGameFolder(game));
         windows = std::make_unique<LinuxGameWindows>();
         ASSERT_TRUE(windows->hasDisplay());

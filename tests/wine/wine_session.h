@@ -4,6 +4,8 @@
 // first start of a prefix takes tens of seconds). Wine's own debug output is off. Everything
 // is removed when the program ends. Tests skip when Wine or the Windows stand-in is missing.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,6 +40,17 @@ private:
     std::filesystem::path prefix_;
     struct X11;
     X11* x11_ = nullptr;
+};
+
+// A test of Windows programs: skipped when they cannot run here, failed when the session
+// could not be made.
+class WineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string why = WineSession::unavailableReason(); !why.empty())
+            GTEST_SKIP() << why;
+        ASSERT_EQ(WineSession::shared().error(), "");
+    }
 };
 
 // The lines of the stand-in's log in `gameFolder`, without their CR.
