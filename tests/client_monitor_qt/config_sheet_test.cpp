@@ -359,7 +359,7 @@ TEST_F(SettingsFromTheMenu, OkAppliesNewWindowsTakeTheListSettingsOpenOnesKeepTh
     bool shown = false;
     openSheet([&](CConfigSheet& sheet) {
         shown = true;
-        EXPECT_EQ(sheet.PageCount(), 5);
+        EXPECT_EQ(sheet.PageCount(), 6);
         ASSERT_TRUE(sheet.SetActivePage(CConfigSheet::kViewPage));
         sheet.View().CheckBox(CViewPage::kDisplaySelf).setChecked(false);
         sheet.View().CheckBox(CViewPage::kTopMost).setChecked(true);
