@@ -52,6 +52,7 @@ void prepareEnvironment(Prepared& p, const std::vector<EnvironmentOverride>& env
     p.envp.push_back(nullptr);
 }
 
+// exec can pass a variable only with a name that holds no '=' and no NUL in either part.
 bool passable(const std::vector<EnvironmentOverride>& environment) {
     return std::none_of(environment.begin(), environment.end(), [](const EnvironmentOverride& o) {
         return o.first.empty() ||
