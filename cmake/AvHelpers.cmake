@@ -32,13 +32,13 @@ function(av_add_library name)
 endfunction()
 
 # av_add_test(NAME name SOURCES ... LIBS ... [LABELS label] [TIMEOUT s] [ENVIRONMENT ...]
-#             [THREADS])
+#             [PROPERTIES name value ...] [THREADS])
 # One GoogleTest executable; each test case becomes a CTest test. Test discovery cannot carry
 # a list of labels, so a test takes one; a folder adds more with its LABELS directory property.
 # THREADS: the tests start threads of ours or of Qt's, and belong to the target thread_tests
 # that the thread-sanitizer leg builds (with the programs they depend on).
 function(av_add_test)
-    cmake_parse_arguments(T "THREADS" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT"
+    cmake_parse_arguments(T "THREADS" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;PROPERTIES"
                           ${ARGN})
     if(T_THREADS)
         set_property(GLOBAL APPEND PROPERTY AV_THREAD_TESTS ${T_NAME})
@@ -62,7 +62,8 @@ function(av_add_test)
     target_include_directories(${T_NAME} PRIVATE ${PROJECT_BINARY_DIR}/tests/generated)
     gtest_discover_tests(${T_NAME}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${T_ENVIRONMENT}")
+        PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${T_ENVIRONMENT}"
+                   ${T_PROPERTIES})
 endfunction()
 
 # A program: a thin main.cpp over its application library, and its window library when the

@@ -55,10 +55,12 @@ public:
     // game is first started.
     virtual std::unique_ptr<GameWindows> gameWindows() = 0;
     // Starts `program` with `arguments`, without a shell, detached (it outlives the monitor)
-    // in `folder`. False when it could not be started.
+    // in `folder`; a Windows program through Wine as `options` say. False when it could not be
+    // started.
     virtual bool startDetached(const std::string& program,
                                const std::vector<std::string>& arguments,
-                               const std::filesystem::path& folder) = 0;
+                               const std::filesystem::path& folder,
+                               const LaunchOptions& options) = 0;
 };
 
 // libpcap on the host's interfaces, Qt's timers and processes, and the X11 display.

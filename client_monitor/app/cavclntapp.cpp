@@ -1,5 +1,6 @@
 #include "client_monitor/app/cavclntapp.h"
 
+#include "client_monitor/app/game_launch_options.h"
 #include "client_monitor/core/command_words.h"
 
 #include <array>
@@ -46,7 +47,8 @@ void CAvclntApp::startUp(Run run) {
     packList_.Load(packFile.empty() ? fs::path{} : workingFolder_ / packFile);
     // 3.
     if (const auto start = startupProgram(settings().commnadStart, workingFolder_); start && live_)
-        parts_->startDetached(start->program, start->arguments, start->folder);
+        parts_->startDetached(start->program, start->arguments, start->folder,
+                              launchOptions(settings(), errorLog_));
     // 4.
     emit settingsLoaded();
     // 5.

@@ -1,5 +1,6 @@
 #include "client_monitor/app/game_starter.h"
 
+#include "client_monitor/app/game_launch_options.h"
 #include "client_monitor/net/host_lookup.h"
 
 namespace av {
@@ -72,7 +73,8 @@ void GameStarter::finishStart(const avclnt::GameCommand& command, const std::str
     lastGameFolder_ = folder;
     ArgumentVector arguments = command.arguments;
     arguments[0] = (workingFolder_ / arguments[0]).string();
-    const std::optional<ProcessId> pid = gameWindows().launch(arguments, folder.string(), {});
+    const std::optional<ProcessId> pid =
+        gameWindows().launch(arguments, folder.string(), launchOptions(settings_, errorLog_));
     if (!pid)
         return;
     gameStarted(PendingLaunch{*pid, address, 0, serverName}, command.port);

@@ -9,6 +9,7 @@
 #include "common/profile.h"
 #include "common/settings_table.h"
 #include "game_interface/core/game_program.h"
+#include "game_interface/core/wine_program.h"
 
 #include <array>
 #include <cstdint>
@@ -78,6 +79,8 @@ struct Settings {
     PlayerListSettings playerList;
     // [ChatDialog]
     WindowPlacement chatWindow;
+    // [Wine]: how a game or start-up program that is a Windows program is started.
+    WineSettings wine;
 
     bool operator==(const Settings&) const = default;
 };
@@ -88,11 +91,12 @@ inline constexpr SaveMoments kOnMainWindowClosed = 2; // the main window destroy
 inline constexpr SaveMoments kOnExit = 4;             // the program's exit
 inline constexpr SaveMoments kOnChatWindowClosed = 8; // the chat window destroyed
 
-// Every key of [ProgramData], [DialogData], [Sound] and [ChatDialog] with its default and its
-// member. The order is the order of the keys each moment writes:
+// Every key of [ProgramData], [DialogData], [Sound], [ChatDialog] and [Wine] with its default and
+// its member. The order is the order of the keys each moment writes:
 //  - sheet: StartUp, UseIP, Port, Checksum, CloseError, CommnadStart, PackFile, BaseDir,
 //    BaseExe; StartChat, ChatLog, TopMost, TrayMinimize; then the player-list group: SortIcon,
 //    DisplaySelf, ShowMaxGravity, RedrawInterval, Sound, SoundFile, Lockon, Missile, OverG;
+//    then [Wine]: Command, Prefix;
 //  - main window: its placement and CloseErrorInterval;
 //  - exit: PrevServer, PrevUser, PrevHost, PrevPath, PrevPort;
 //  - chat window: its placement.
@@ -142,6 +146,10 @@ inline constexpr std::array kSettingFields{
                                                                      kOnSheet),
     textSetting<&Settings::playerList, &PlayerListSettings::overG>(sound::kSection, "OverG", "",
                                                                    kOnSheet),
+    textSetting<&Settings::wine, &WineSettings::command>(wine::kSection, wine::kCommandKey,
+                                                         wine::kDefaultCommand, kOnSheet),
+    textSetting<&Settings::wine, &WineSettings::prefix>(wine::kSection, wine::kPrefixKey, "",
+                                                        kOnSheet),
 
     intSetting<&Settings::mainWindow, &WindowPlacement::left>(dialog_data::kSection, "Left", 100,
                                                               kOnMainWindowClosed),

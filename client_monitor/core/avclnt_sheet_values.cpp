@@ -27,6 +27,7 @@ SheetValues sheetValuesFrom(const Settings& s) {
     v.baseDir = s.baseDir;
     v.baseExe = s.baseExe;
     v.packFile = s.packFile;
+    v.wine = s.wine;
     return v;
 }
 
@@ -45,6 +46,7 @@ void takeFolderValues(Settings& s, const SheetValues& v) {
     s.baseDir = v.baseDir;
     s.baseExe = v.baseExe;
     s.packFile = v.packFile;
+    s.wine = v.wine;
 }
 
 std::string joinGamePath(std::string_view baseDir, std::string_view baseExe) {

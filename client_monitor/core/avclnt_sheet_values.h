@@ -38,6 +38,8 @@ struct SheetValues {
     std::string baseExe = settingDefaults().baseExe;
     // "機体パックリスト"
     std::string packFile = settingDefaults().packFile;
+    // "Wine"
+    WineSettings wine = settingDefaults().wine;
 
     bool operator==(const SheetValues&) const = default;
 };
@@ -56,7 +58,8 @@ SheetValues sheetValuesFrom(const Settings& settings);
 
 // The sheet's values taken into the settings, as the steps of CAvclntApp::applySheet take
 // them: step 1 (Checksum, Port, StartChat, ChatLog, StartUp, CloseError, TrayMinimize,
-// CommnadStart) and step 4 (BaseDir, BaseExe, PackFile).
+// CommnadStart) and step 4 (BaseDir, BaseExe, PackFile, and [Wine], which says how the game
+// starts).
 void takeStartValues(Settings& settings, const SheetValues& values);
 void takeFolderValues(Settings& settings, const SheetValues& values);
 

@@ -40,7 +40,7 @@ void GameErrorCloser::search() {
         return;
     }
     for (const TopLevelWindow& window : windowSystem_.topLevelWindows()) {
-        if (window.parent != kNoWindow || window.processId != *searching_)
+        if (window.parent != kNoWindow || !window.shown || window.processId != *searching_)
             continue;
         host_.stopTimer(kGameWindowSearchTimer);
         searching_.reset();

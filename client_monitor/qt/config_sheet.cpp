@@ -7,6 +7,7 @@
 #include "client_monitor/qt/monitor_page.h"
 #include "client_monitor/qt/view_page.h"
 #include "desktop/qt/ui_text.h"
+#include "game_interface/qt/wine_page.h"
 #include "packlist/qt/packlist_dialogs.h"
 #include "packlist/qt/packlist_page.h"
 #include "packlist/qt/packlist_page_texts.h"
@@ -37,6 +38,8 @@ CConfigSheet::CConfigSheet(const avclnt::SheetValues& values, const ConfigSheetC
     AddPage(view_, text(config_ui::kViewPageCaption));
     AddPage(action_, text(config_ui::kActionPageCaption));
     AddPage(packlist_, text(packlist_ui::kPageCaption));
+    wine_ = new CWinePage(values_.wine);
+    AddPage(wine_, text(kWinePageCaption));
 }
 
 CConfigSheet::~CConfigSheet() {
@@ -52,6 +55,7 @@ CConfigSheet::~CConfigSheet() {
 avclnt::SheetValues CConfigSheet::Values() const {
     avclnt::SheetValues values = values_;
     values.packFile = packlist_->packFile().toStdString();
+    values.wine = wine_->Values();
     return values;
 }
 

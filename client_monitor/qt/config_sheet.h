@@ -21,6 +21,7 @@ class CBootPage;
 class CMonitorPage;
 class CPacklistPage;
 class CViewPage;
+class CWinePage;
 class ConfigSheetDialogs;
 class PacklistDialogs;
 class SoundPlayer;
@@ -41,7 +42,7 @@ struct ConfigSheetContext {
 class CConfigSheet : public CPropertySheet {
     Q_OBJECT
 public:
-    enum PageIndex { kMonitorPage, kBootPage, kViewPage, kActionPage, kPacklistPage };
+    enum PageIndex { kMonitorPage, kBootPage, kViewPage, kActionPage, kPacklistPage, kWinePage };
 
     CConfigSheet(const avclnt::SheetValues& values, const ConfigSheetContext& context,
                  QWidget* parent = nullptr);
@@ -55,6 +56,7 @@ public:
     CViewPage& View() const { return *view_; }
     CActionPage& Action() const { return *action_; }
     CPacklistPage& Packlist() const { return *packlist_; }
+    CWinePage& Wine() const { return *wine_; }
 
 private:
     // The pages edit this copy; it outlives them.
@@ -64,6 +66,7 @@ private:
     CViewPage* view_ = nullptr;
     CActionPage* action_ = nullptr;
     CPacklistPage* packlist_ = nullptr;
+    CWinePage* wine_ = nullptr;
 };
 
 } // namespace av

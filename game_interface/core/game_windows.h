@@ -7,10 +7,13 @@
 // the same time (the watch thread posts keys); they serialise their own work.
 
 #include "game_interface/core/game_program.h"
+#include "game_interface/core/wine_program.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace av {
@@ -27,6 +30,9 @@ struct TopLevelWindow {
     ProcessId processId = 0;     // 0 when the window does not tell
     std::string className;
     std::string title;
+    // Shown on the screen or minimised. A helper window a program keeps hidden (Wine makes an
+    // input-method window for each program, with the program's class) is not.
+    bool shown = true;
 };
 
 struct PopupWindow {
@@ -40,6 +46,10 @@ struct LaunchOptions {
     bool onTerminal = false;
     // Show the program's window minimised from the start, where it has one.
     bool startMinimised = false;
+    // How a Windows program is started (see wine_program.h).
+    WineSettings wine;
+    // Hears why a program could not be started, when the reason is worth an error-log line.
+    std::function<void(std::string_view)> reportProblem;
 };
 
 class GameWindows {

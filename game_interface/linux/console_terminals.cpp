@@ -1,5 +1,7 @@
 #include "game_interface/linux/console_terminals.h"
 
+#include "game_interface/core/wine_program.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -44,10 +46,11 @@ ConsoleTerminals::~ConsoleTerminals() {
         ::close(t.masterFd);
 }
 
-WindowId ConsoleTerminals::add(ProcessId pid, int masterFd, std::string title) {
+WindowId ConsoleTerminals::add(ProcessId pid, int masterFd, std::string title,
+                               TerminalReader reader) {
     const std::lock_guard lock(mutex_);
     const WindowId id = (WindowId{1} << 32) | nextSerial_++;
-    terminals_.push_back({id, pid, masterFd, std::move(title)});
+    terminals_.push_back({id, pid, masterFd, std::move(title), reader});
     return id;
 }
 
@@ -91,14 +94,21 @@ bool ConsoleTerminals::type(WindowId id, char code) {
     pollfd ready{t->masterFd, POLLOUT, 0};
     if (::poll(&ready, 1, 0) != 1 || (ready.revents & POLLOUT) == 0)
         return false;
-    for (;;) {
-        const ssize_t n = ::write(t->masterFd, &code, 1);
-        if (n == 1)
-            return true;
-        if (n < 0 && errno == EINTR)
+    const std::string_view typed = t->reader == TerminalReader::WineConsole && code == kKeyEscape
+                                       ? kWineConsoleEscape
+                                       : std::string_view(&code, 1);
+    // A terminal with room for a key takes these few bytes whole.
+    std::size_t written = 0;
+    while (written < typed.size()) {
+        const ssize_t n = ::write(t->masterFd, typed.data() + written, typed.size() - written);
+        if (n > 0)
+            written += static_cast<std::size_t>(n);
+        else if (n < 0 && errno == EINTR)
             continue;
-        return false;
+        else
+            return false;
     }
+    return true;
 }
 
 bool ConsoleTerminals::hangUp(WindowId id) {

@@ -15,6 +15,10 @@
 
 namespace av {
 
+// Who reads what is typed into a terminal: the program itself, or Wine's console for a Windows
+// program (which needs Escape typed twice, see kWineConsoleEscape).
+enum class TerminalReader { Program, WineConsole };
+
 class ConsoleTerminals {
 public:
     ConsoleTerminals() = default;
@@ -25,7 +29,8 @@ public:
     ConsoleTerminals& operator=(const ConsoleTerminals&) = delete;
 
     // Takes over a started server's terminal; returns the id that stands for its window.
-    WindowId add(ProcessId pid, int masterFd, std::string title);
+    WindowId add(ProcessId pid, int masterFd, std::string title,
+                 TerminalReader reader = TerminalReader::Program);
 
     // Ids of this kind never collide with the window system's (which fit in 32 bits).
     static bool isTerminalId(WindowId id) { return (id >> 32) != 0; }
@@ -46,6 +51,7 @@ private:
         ProcessId pid;
         int masterFd;
         std::string title;
+        TerminalReader reader;
     };
 
     // Forgets the terminals whose server has ended, so a process id used again by the system

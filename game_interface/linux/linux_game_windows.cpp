@@ -1,6 +1,7 @@
 #include "game_interface/linux/linux_game_windows.h"
 
 #include "game_interface/linux/process_launch.h"
+#include "game_interface/linux/start_plan.h"
 
 namespace av {
 
@@ -68,12 +69,22 @@ bool LinuxGameWindows::showAndActivate(WindowId window) {
 std::optional<ProcessId> LinuxGameWindows::launch(const ArgumentVector& arguments,
                                                   const std::string& workingFolder,
                                                   const LaunchOptions& options) {
+    const StartPlanResult planned = planStart(arguments, options.wine);
+    if (!planned.plan) {
+        if (options.reportProblem && !planned.problem.empty())
+            options.reportProblem(planned.problem);
+        return std::nullopt;
+    }
+    const StartPlan& plan = *planned.plan;
     if (!options.onTerminal)
-        return launchDetached(arguments, workingFolder);
-    const std::optional<TerminalLaunch> started = launchOnTerminal(arguments, workingFolder);
+        return launchDetached(plan.arguments, workingFolder, plan.environment);
+    const std::optional<TerminalLaunch> started =
+        launchOnTerminal(plan.arguments, workingFolder, plan.environment);
     if (!started)
         return std::nullopt;
-    terminals_.add(started->processId, started->masterFd, arguments.front());
+    // The terminal is named after the game's program, not after Wine.
+    terminals_.add(started->processId, started->masterFd, arguments.front(),
+                   plan.underWine ? TerminalReader::WineConsole : TerminalReader::Program);
     return started->processId;
 }
 

@@ -28,17 +28,48 @@ struct Prepared {
     std::string path; // what exec opens: arguments[0] made absolute
     std::vector<std::string> storage;
     std::vector<char*> argv;
+    std::vector<std::string> environmentStorage;
+    std::vector<char*> envp;
     std::string folder;
 };
 
-std::optional<Prepared> prepare(const ArgumentVector& arguments, const std::string& folder) {
+bool overridden(std::string_view entry, const std::vector<EnvironmentOverride>& environment) {
+    const std::string_view name = entry.substr(0, entry.find('='));
+    return std::any_of(environment.begin(), environment.end(),
+                       [name](const EnvironmentOverride& o) { return o.first == name; });
+}
+
+// The caller's environment with the overrides in place of the variables they name.
+void prepareEnvironment(Prepared& p, const std::vector<EnvironmentOverride>& environment) {
+    for (char** entry = environ; entry && *entry; ++entry) {
+        if (!overridden(*entry, environment))
+            p.environmentStorage.emplace_back(*entry);
+    }
+    for (const EnvironmentOverride& o : environment)
+        p.environmentStorage.push_back(o.first + '=' + o.second);
+    for (std::string& entry : p.environmentStorage)
+        p.envp.push_back(entry.data());
+    p.envp.push_back(nullptr);
+}
+
+// exec can pass a variable only with a name that holds no '=' and no NUL in either part.
+bool passable(const std::vector<EnvironmentOverride>& environment) {
+    return std::none_of(environment.begin(), environment.end(), [](const EnvironmentOverride& o) {
+        return o.first.empty() ||
+               o.first.find_first_of(std::string_view("=\0", 2)) != std::string::npos ||
+               o.second.find('\0') != std::string::npos;
+    });
+}
+
+std::optional<Prepared> prepare(const ArgumentVector& arguments, const std::string& folder,
+                                const std::vector<EnvironmentOverride>& environment) {
     if (arguments.empty() || arguments[0].empty())
         return std::nullopt;
     for (const std::string& argument : arguments) {
         if (argument.find('\0') != std::string::npos)
             return std::nullopt; // cannot be passed to a program
     }
-    if (folder.find('\0') != std::string::npos)
+    if (folder.find('\0') != std::string::npos || !passable(environment))
         return std::nullopt;
     Prepared p;
     std::error_code ec;
@@ -50,6 +81,7 @@ std::optional<Prepared> prepare(const ArgumentVector& arguments, const std::stri
     for (std::string& argument : p.storage)
         p.argv.push_back(argument.data());
     p.argv.push_back(nullptr);
+    prepareEnvironment(p, environment);
     p.folder = folder.empty() ? std::string(".") : folder;
     return p;
 }
@@ -161,7 +193,7 @@ void dropCapabilities() {
         failChild(reportFd, errno);
     closeAllBut(reportFd, -1);
     resetSignals();
-    ::execv(p.path.c_str(), p.argv.data());
+    ::execve(p.path.c_str(), p.argv.data(), p.envp.data());
     failChild(reportFd, errno);
 }
 
@@ -212,8 +244,9 @@ bool makePipe(Descriptor& readEnd, Descriptor& writeEnd) {
 } // namespace
 
 std::optional<ProcessId> launchDetached(const ArgumentVector& arguments,
-                                        const std::string& workingFolder) {
-    const std::optional<Prepared> p = prepare(arguments, workingFolder);
+                                        const std::string& workingFolder,
+                                        const std::vector<EnvironmentOverride>& environment) {
+    const std::optional<Prepared> p = prepare(arguments, workingFolder, environment);
     if (!p)
         return std::nullopt;
     Descriptor devNull(::open("/dev/null", O_RDWR | O_CLOEXEC));
@@ -245,9 +278,10 @@ std::optional<ProcessId> launchDetached(const ArgumentVector& arguments,
     return collect(child, reportRead.get());
 }
 
-std::optional<TerminalLaunch> launchOnTerminal(const ArgumentVector& arguments,
-                                               const std::string& workingFolder) {
-    const std::optional<Prepared> p = prepare(arguments, workingFolder);
+std::optional<TerminalLaunch>
+launchOnTerminal(const ArgumentVector& arguments, const std::string& workingFolder,
+                 const std::vector<EnvironmentOverride>& environment) {
+    const std::optional<Prepared> p = prepare(arguments, workingFolder, environment);
     if (!p)
         return std::nullopt;
 

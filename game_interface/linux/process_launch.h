@@ -6,9 +6,11 @@
 
 #include "game_interface/core/game_program.h"
 #include "game_interface/core/game_windows.h"
+#include "game_interface/core/wine_program.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace av {
 
@@ -17,8 +19,10 @@ namespace av {
 // windowed game has no console, and a game that outlives the monitor must not hold the
 // monitor's output open. The process id once the program has been executed;
 // nothing when it could not be (missing file, no permission, missing working folder).
+// `environment` replaces or adds variables of the caller's environment for the program.
 std::optional<ProcessId> launchDetached(const ArgumentVector& arguments,
-                                        const std::string& workingFolder);
+                                        const std::string& workingFolder,
+                                        const std::vector<EnvironmentOverride>& environment = {});
 
 struct TerminalLaunch {
     ProcessId processId = 0;
@@ -32,7 +36,8 @@ struct TerminalLaunch {
 // (no line editing, no echo). A small keeper process of ours holds the terminal open and
 // discards what the program prints, so the program neither blocks on output nor loses its
 // terminal when the monitor exits; the keeper ends when the program does.
-std::optional<TerminalLaunch> launchOnTerminal(const ArgumentVector& arguments,
-                                               const std::string& workingFolder);
+std::optional<TerminalLaunch>
+launchOnTerminal(const ArgumentVector& arguments, const std::string& workingFolder,
+                 const std::vector<EnvironmentOverride>& environment = {});
 
 } // namespace av

@@ -258,6 +258,14 @@ struct X11Windows::Impl {
         return std::find(netState.begin(), netState.end(), netWmStateHidden) != netState.end();
     }
 
+    // Mapped, or minimised by the window manager; a window never mapped (or withdrawn) is not.
+    bool shown(Window w) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(display, w, &a))
+            return false;
+        return a.map_state == IsViewable || iconic(w);
+    }
+
     bool menuLike(Window w) {
         for (unsigned long type : longs(w, netWmWindowType, XA_ATOM)) {
             if (std::find(menuLikeTypes.begin(), menuLikeTypes.end(), type) != menuLikeTypes.end())
@@ -336,6 +344,7 @@ std::vector<TopLevelWindow> X11Windows::topLevelWindows() {
         window.processId = pid.empty() ? 0 : static_cast<ProcessId>(pid[0]);
         window.className = x.className(w);
         window.title = x.title(w);
+        window.shown = x.shown(w);
         if (window.className != kGameWindowClass &&
             window.title.find(kConsoleMarker) != std::string::npos)
             window.className = std::string(kConsoleWindowClass);

@@ -32,7 +32,8 @@ public:
     // with a manager running, only root windows that name their class, which its own frames do
     // not). A window whose
     // title names the console server and that is not the game's own is a terminal showing it
-    // and is listed with the console class.
+    // and is listed with the console class. Each says whether it is shown (mapped, or
+    // minimised by the window manager).
     std::vector<TopLevelWindow> topLevelWindows();
     // The first shown window transient for `owner` that is not a menu, tip or other
     // override-redirect window. A pop-up minimised together with its owner still counts.

@@ -24,6 +24,7 @@ constexpr std::string_view kCannotSaveBanGravity = "Cannot save [BanGravity] to 
 constexpr std::string_view kCannotSaveDialog = "Cannot save [AvmoniDlg] to Avmoni.ini";
 constexpr std::string_view kCannotSaveServerHost = "Cannot save [ServerHost] to Avmoni.ini";
 constexpr std::string_view kCannotSaveStatus = "Cannot save [Status] to Avmoni.ini";
+constexpr std::string_view kCannotSaveWine = "Cannot save [Wine] to Avmoni.ini";
 constexpr std::string_view kCannotReadSettings = "Cannot read Avmoni.ini; the defaults are used";
 
 } // namespace
@@ -82,6 +83,7 @@ void CAvmoniApp::startLiveParts() {
                                                        traffic_.tableForSupervision(), errorLog_);
     supervision_->applySettings(settings(), closeInterval());
     supervision_->applyServerHost(serverHostSettings());
+    supervision_->applyWine(settings_.wine());
     connect(supervision_.get(), &ServerSupervision::restartCountdown, this,
             [this](qint64 secondsLeft) { announceRestart(secondsLeft); });
     connect(supervision_.get(), &ServerSupervision::exeTypeDetected, this, [this](int exeType) {
@@ -167,6 +169,7 @@ avmoni::SheetValues CAvmoniApp::sheetValues() const {
     values.glimit.enabled = glimit();
     values.serverHost = serverHostSettings();
     values.status = statusSettings();
+    values.wine = settings_.wine();
     if (limiter_) {
         values.glimit.lowerLimit = limiter_->limits().lower;
         values.glimit.upperLimit = limiter_->limits().upper;
@@ -241,6 +244,12 @@ void CAvmoniApp::applySheet(const avmoni::SheetValues& values) {
         errorLog_.write(kCannotSaveStatus);
     if (status_)
         startStatus();
+    // 19: [Wine], read by the next launch only.
+    settings_.setWine(values.wine);
+    if (supervision_)
+        supervision_->applyWine(settings_.wine());
+    if (!settingsWriter_->saveWine(settings_))
+        errorLog_.write(kCannotSaveWine);
 }
 
 void CAvmoniApp::saveWindowPlacement(int left, int top, int width, int height) {

@@ -104,6 +104,7 @@ public:
     //     take their new values; CloseInterval and Glimit of [AvmoniDlg] are saved, then
     //     [ServerHost].
     // 18. [Status] is saved, and a live run's status server starts again with it.
+    // 19. [Wine] is taken for the next launch and saved.
     void applySheet(const avmoni::SheetValues& values);
 
     // The window's placement ([Position]), written as the window goes.

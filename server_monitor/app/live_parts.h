@@ -93,6 +93,8 @@ public:
     virtual bool saveServerHost(avmoni::SettingsStore& settings) = 0;
     // [Status].
     virtual bool saveStatus(avmoni::SettingsStore& settings) = 0;
+    // [Wine].
+    virtual bool saveWine(avmoni::SettingsStore& settings) = 0;
 };
 
 class LiveParts {

@@ -94,6 +94,9 @@ public:
     bool saveStatus(avmoni::SettingsStore& settings) override {
         return settings.saveStatus(avmoni::kOnSheet);
     }
+    bool saveWine(avmoni::SettingsStore& settings) override {
+        return settings.saveWine(avmoni::kOnSheet);
+    }
 };
 
 class SystemLiveParts final : public LiveParts {

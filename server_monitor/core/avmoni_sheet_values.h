@@ -4,6 +4,7 @@
 // after OK hands it back to the application, which takes it in a fixed order
 // (CAvmoniApp::applySheet).
 
+#include "game_interface/core/wine_program.h"
 #include "server_monitor/denylist/core/deny_list_file.h"
 #include "server_monitor/glimiter/core/glimit_values.h"
 #include "server_monitor/settings/core/bootconf_values.h"
@@ -24,6 +25,7 @@ struct SheetValues {
     GlimitValues glimit;
     ServerHostSettings serverHost; // "監視の詳細"
     StatusSettings status;         // "リモート状態"
+    WineSettings wine;             // "Wine"
 
     bool operator==(const SheetValues&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "server_monitor/qt/avmoni_sheet.h"
 
 #include "desktop/qt/ui_text.h"
+#include "game_interface/qt/wine_page.h"
 #include "packlist/qt/packlist_page.h"
 #include "server_monitor/denylist/qt/ipfilter_page.h"
 #include "server_monitor/glimiter/qt/glimit_page.h"
@@ -33,6 +34,8 @@ CAvmoniSheet::CAvmoniSheet(const avmoni::SheetValues& values,
     status_ = new CStatusSettingsPage(values.status);
     AddPage(serverHost_, text("監視の詳細"));
     AddPage(status_, text("リモート状態"));
+    wine_ = new CWinePage(values.wine);
+    AddPage(wine_, text(kWinePageCaption));
 }
 
 avmoni::SheetValues CAvmoniSheet::Values() const {
@@ -43,6 +46,7 @@ avmoni::SheetValues CAvmoniSheet::Values() const {
     values.glimit = glimit_->Values();
     values.serverHost = serverHost_->Values();
     values.status = status_->Values();
+    values.wine = wine_->Values();
     return values;
 }
 

@@ -22,6 +22,7 @@ class CPacklistPage;
 class CSchedulePage;
 class CServerHostPage;
 class CStatusSettingsPage;
+class CWinePage;
 
 class CAvmoniSheet : public CPropertySheet {
     Q_OBJECT
@@ -34,6 +35,7 @@ public:
         kGlimitPage,
         kServerHostPage,
         kStatusPage,
+        kWinePage
     };
 
     // `interfaceAddresses`: the raw addresses of the interface table, in its order.
@@ -50,6 +52,7 @@ public:
     CGlimitPage& Glimit() const { return *glimit_; }
     CServerHostPage& ServerHost() const { return *serverHost_; }
     CStatusSettingsPage& Status() const { return *status_; }
+    CWinePage& Wine() const { return *wine_; }
 
 private:
     avmoni::SheetValues filled_;
@@ -60,6 +63,7 @@ private:
     CGlimitPage* glimit_ = nullptr;
     CServerHostPage* serverHost_ = nullptr;
     CStatusSettingsPage* status_ = nullptr;
+    CWinePage* wine_ = nullptr;
 };
 
 } // namespace av

@@ -37,6 +37,7 @@ Settings changedSettings() {
     s.playerList = {true,          false,       true, "login.wav", "lock.wav",
                     "missile.wav", "overg.wav", true, 1000};
     s.chatWindow = {1, 2, 300, 200};
+    s.wine = {"/opt/wine-8/bin/wine", "/home/pilot/.wine-aviora"};
     return s;
 }
 
@@ -68,6 +69,7 @@ TEST(AvclntSettings, WithoutAFileEveryDefaultApplies) {
     EXPECT_EQ(s.playerList.redrawInterval, 500);
     EXPECT_EQ(s.playerList.overG, "");
     EXPECT_EQ(s.chatWindow, (WindowPlacement{110, 110, 488, 329}));
+    EXPECT_EQ(s.wine, (WineSettings{"wine", ""})); // found on PATH, Wine's own prefix
     EXPECT_FALSE(std::filesystem::exists(dir / "Avclnt.ini"));
 }
 
@@ -99,7 +101,10 @@ TEST(AvclntSettings, SheetSaveWritesItsKeysInOrder) {
                                              "[Sound]\r\n"
                                              "Lockon=\r\n"
                                              "Missile=\r\n"
-                                             "OverG=\r\n");
+                                             "OverG=\r\n"
+                                             "[Wine]\r\n"
+                                             "Command=wine\r\n"
+                                             "Prefix=\r\n");
 }
 
 TEST(AvclntSettings, EachMomentWritesOnlyItsOwnKeys) {

@@ -213,7 +213,9 @@ TEST(AvclntApplySheet, WritesTheSheetsKeysAndKeepsEverythingElse) {
     values.baseDir = "/srv/sim";
     values.baseExe = "/simcoreo.exe";
     values.packFile = "packs.txt";
+    values.wine = {"/opt/wine/bin/wine", "/srv/prefix"};
     run.app->applySheet(values);
+    EXPECT_EQ(run.app->settings().wine, values.wine);
 
     EXPECT_EQ(readBytes(run.dir / "Avclnt.ini"), "[ProgramData]\r\n"
                                                  "PrevServer=Alpha\r\n"
@@ -245,7 +247,10 @@ TEST(AvclntApplySheet, WritesTheSheetsKeysAndKeepsEverythingElse) {
                                                  "Lockon=\r\n"
                                                  "Missile=\r\n"
                                                  "[Server]\r\n"
-                                                 "Name0=Main\r\n");
+                                                 "Name0=Main\r\n"
+                                                 "[Wine]\r\n"
+                                                 "Command=/opt/wine/bin/wine\r\n"
+                                                 "Prefix=/srv/prefix\r\n");
     EXPECT_FALSE(std::filesystem::exists(run.dir / "MoniErrLog.txt"));
 }
 

@@ -63,7 +63,8 @@ public:
     }
 
     bool startDetached(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::filesystem::path& folder) override {
+                       const std::filesystem::path& folder,
+                       const LaunchOptions& /*options*/) override {
         std::string step = "start " + program;
         for (const std::string& a : arguments)
             step += " " + a;

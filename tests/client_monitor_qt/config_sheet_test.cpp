@@ -3,6 +3,7 @@
 // list page's hold on OK and Cancel; and the sheet opened from "設定(&M)", applied on OK and
 // forgotten on Cancel.
 #include "client_monitor/qt/config_sheet.h"
+#include "game_interface/qt/wine_page.h"
 
 #include "capture/core/raw_address.h"
 #include "chat/qt/chat_dlg.h"
@@ -107,14 +108,15 @@ protected:
     std::unique_ptr<CConfigSheet> sheet;
 };
 
-TEST_F(ConfigSheetTest, FivePagesInOrderWithOkAndCancelOnly) {
+TEST_F(ConfigSheetTest, SixPagesInOrderWithOkAndCancelOnly) {
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("設定"));
-    ASSERT_EQ(sheet->PageCount(), 5);
-    const char* captions[] = {"モニター設定", "起動設定", "表示設定", "フォルダパス",
-                              "機体パックリスト"};
-    for (int i = 0; i < 5; ++i)
+    ASSERT_EQ(sheet->PageCount(), 6);
+    const char* captions[] = {"モニター設定", "起動設定",         "表示設定",
+                              "フォルダパス", "機体パックリスト", "Wine"};
+    for (int i = 0; i < 6; ++i)
         EXPECT_EQ(sheet->Tabs().tabText(i).toStdString(), captions[i]);
     EXPECT_EQ(sheet->Page(Page::kPacklistPage), &sheet->Packlist());
+    EXPECT_EQ(sheet->Page(Page::kWinePage), &sheet->Wine());
     EXPECT_EQ(sheet->findChild<QDialogButtonBox*>()->buttons().size(), 2);
     EXPECT_EQ(sheet->ActiveIndex(), Page::kMonitorPage);
 }
@@ -357,7 +359,7 @@ TEST_F(SettingsFromTheMenu, OkAppliesNewWindowsTakeTheListSettingsOpenOnesKeepTh
     bool shown = false;
     openSheet([&](CConfigSheet& sheet) {
         shown = true;
-        EXPECT_EQ(sheet.PageCount(), 5);
+        EXPECT_EQ(sheet.PageCount(), 6);
         ASSERT_TRUE(sheet.SetActivePage(CConfigSheet::kViewPage));
         sheet.View().CheckBox(CViewPage::kDisplaySelf).setChecked(false);
         sheet.View().CheckBox(CViewPage::kTopMost).setChecked(true);

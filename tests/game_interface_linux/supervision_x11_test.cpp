@@ -3,7 +3,7 @@
 #include "server_monitor/supervision/core/server_control.h"
 
 #include "avsim_runs.h"
-#include "real_time_timers.h"
+#include "real_time_control_host.h"
 #include "tests/support/x11_session.h"
 #include "x11_game_suite.h"
 
@@ -18,31 +18,6 @@
 
 namespace av::test {
 namespace {
-
-// The main window's timers, run in real time by the test: each fires at its period and is
-// handed to the server control, as the main window's timer handler does.
-class RealTimers final : public ServerControlHost {
-    RealTimeTimers<ControlTimer> timers_; // first: `fired` refers into it
-
-public:
-    void startTimer(ControlTimer timer, int periodMs) override { timers_.start(timer, periodMs); }
-    void stopTimer(ControlTimer timer) override { timers_.stop(timer); }
-    void setLaunchEnabled(bool) override {}
-    void writeEventLog(std::string_view line) override { log.emplace_back(line); }
-    void clearConnections() override {}
-
-    bool running(ControlTimer timer) const { return timers_.running(timer); }
-
-    // Fires the timers as they fall due until `done` holds (true) or `limit` passes (false).
-    template <typename Done>
-    bool runUntil(ServerControl& control, Done done,
-                  std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        return timers_.runUntil([&](ControlTimer timer) { control.onTimer(timer); }, done, limit);
-    }
-
-    std::vector<std::string> log;
-    std::map<ControlTimer, int>& fired = timers_.fired;
-};
 
 class SupervisionX11Test : public X11GameSuite {
 protected:

@@ -154,6 +154,7 @@ public:
     void stopTimer(ControlTimer timer) override { timers.erase(timer); }
     void setLaunchEnabled(bool enabled) override { launchEnabled = enabled; }
     void writeEventLog(std::string_view line) override { log.emplace_back(line); }
+    void writeErrorLog(std::string_view line) override { errors.emplace_back(line); }
     void clearConnections() override { ++connectionClears; }
     void restartsHeldChanged(bool held) override { holds.push_back(held); }
 
@@ -162,6 +163,7 @@ public:
     std::map<ControlTimer, int> timers;
     bool launchEnabled = true;
     std::vector<std::string> log;
+    std::vector<std::string> errors; // error-log lines
     int connectionClears = 0;
     std::vector<bool> holds; // the crash-loop breaker's changes, in order
 };

@@ -71,6 +71,35 @@ TEST_F(ServerControlTest, LaunchStartsTheBuildWithItsArgumentsAndStartsTheDuties
     EXPECT_EQ(host.log, (std::vector<std::string>{"Start server"}));
 }
 
+TEST_F(ServerControlTest, LaunchHandsOnTheWineSettingsAndReportsTheirProblem) {
+    use(settingsFor(ExeType::Cpu));
+    const WineSettings wine{"/opt/wine/bin/wine", "/srv/prefix"};
+    control.applyWine(wine);
+    windows.failNextLaunch();
+    EXPECT_FALSE(control.launch());
+    ASSERT_EQ(windows.launches().size(), 1u);
+    const LaunchOptions& options = windows.launches()[0].options;
+    EXPECT_EQ(options.wine, wine);
+    ASSERT_TRUE(options.reportProblem);
+    options.reportProblem(
+        "Cannot start /games/AVIORA/simcore.exe: Wine command \"wine\" not found");
+    EXPECT_EQ(host.errors, (std::vector<std::string>{"Cannot start /games/AVIORA/simcore.exe: "
+                                                     "Wine command \"wine\" not found"}));
+    EXPECT_TRUE(host.log.empty());
+}
+
+TEST_F(ServerControlTest, FindSkipsAHiddenHelperWindowOfTheProcess) {
+    use(settingsFor(ExeType::Cpu));
+    ASSERT_TRUE(control.launch());
+    const ProcessId pid = windows.lastPid();
+    windows.addWindow({kNoWindow, kNoWindow, pid, "simcore.exe", "Default IME", false});
+    control.onTimer(ControlTimer::FindWindow);
+    EXPECT_EQ(control.gameWindow(), kNoWindow);
+    const WindowId main = windows.addMainWindow(pid, "simcore.exe", "AVIORA CPU");
+    control.onTimer(ControlTimer::FindWindow);
+    EXPECT_EQ(control.gameWindow(), main);
+}
+
 TEST_F(ServerControlTest, ConsoleServerRunsOnATerminal) {
     ServerSettings s = settingsFor(ExeType::ConsoleServer);
     s.minimizeAV = true;
@@ -355,6 +384,12 @@ TEST_F(ServerControlTest, FindRunningServerTakesTheFirstGameOrConsoleServerWindo
         {"marker beyond the 255 characters read",
          {{15, 0, 1, "ConsoleWindowClass", std::string(255, 'x') + "simcoresvr.exe"}},
          std::nullopt},
+        {"a windowed build under Wine, past its hidden helper and its pop-up",
+         {{16, 0, 3, "simcore.exe", "Default IME", false},
+          {17, 18, 3, "simcore.exe", "AVIORA error"},
+          {18, 0, 3, "simcore.exe", "AVIORA CPU"}},
+         18},
+        {"Wine's class in upper case", {{19, 0, 3, "SIMCOREDX.EXE", "Direct3D"}}, 19},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -178,6 +178,9 @@ public:
     bool saveStatus(avmoni::SettingsStore& settings) override {
         return !steps_.refuseFiles && settings.saveStatus(avmoni::kOnSheet);
     }
+    bool saveWine(avmoni::SettingsStore& settings) override {
+        return !steps_.refuseFiles && settings.saveWine(avmoni::kOnSheet);
+    }
 
 private:
     PartSteps& steps_;

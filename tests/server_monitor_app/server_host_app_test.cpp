@@ -137,5 +137,18 @@ TEST(ServerHostApp, SheetTakesAndSavesServerHostAndTheBreaker) {
     EXPECT_EQ(run.app->supervision()->control().breaker().minutes(), 3);
 }
 
+TEST(ServerHostApp, SheetTakesAndSavesWineForTheNextLaunch) {
+    HostRun run("[ProgramData]\r\nPort=7915\r\n[Wine]\r\nPrefix=/srv/old\r\n");
+    avmoni::SheetValues values = run.app->sheetValues();
+    EXPECT_EQ(values.wine, (WineSettings{"wine", "/srv/old"}));
+    EXPECT_EQ(run.app->supervision()->control().wine(), values.wine) << "in force from start-up";
+    values.wine = {"/opt/wine/bin/wine", "/srv/new"};
+    run.app->applySheet(values);
+    EXPECT_EQ(run.app->supervision()->control().wine(), values.wine);
+    const Profile saved(run.dir / "Avmoni.ini");
+    EXPECT_EQ(saved.getString("Wine", "Command", ""), "/opt/wine/bin/wine");
+    EXPECT_EQ(saved.getString("Wine", "Prefix", ""), "/srv/new");
+}
+
 } // namespace
 } // namespace av

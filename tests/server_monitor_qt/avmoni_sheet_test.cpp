@@ -4,6 +4,7 @@
 #include "server_monitor/qt/avmoni_sheet.h"
 
 #include "capture/core/raw_address.h"
+#include "game_interface/qt/wine_page.h"
 #include "packlist/qt/packlist_page.h"
 #include "server_monitor/denylist/qt/ipfilter_page.h"
 #include "server_monitor/glimiter/qt/glimit_page.h"
@@ -63,6 +64,7 @@ SheetValues filledValues() {
     v.serverHost.crashLoopRestarts = 4;
     v.serverHost.countdownText = "restart in %t";
     v.status.listen = "9100";
+    v.wine = {"/opt/wine/bin/wine", "/srv/prefix"};
     return v;
 }
 
@@ -96,7 +98,7 @@ TEST_F(SettingsSheet, HasItsPagesInOrderAndOkWithoutAChangeGivesBackWhatItWasFil
         tabs.push_back(s.Tabs().tabText(i).toStdString());
     EXPECT_EQ(tabs, (std::vector<std::string>{"起動設定", "スケジュール", "機体パックリスト",
                                               "拒否リスト", "G リミッター", "監視の詳細",
-                                              "リモート状態"}));
+                                              "リモート状態", "Wine"}));
     visitAll();
     s.OkButton().click();
     EXPECT_EQ(s.result(), QDialog::Accepted);
@@ -477,6 +479,20 @@ TEST_F(SettingsSheet, ServerHostPageEnablesEachFieldWithItsBoxAndChecksTheCounts
     EXPECT_EQ(v.crashLoopMinutes, 2);
     EXPECT_FALSE(v.restartCountdown);
     EXPECT_EQ(v.countdownText, "あと%t");
+}
+
+TEST_F(SettingsSheet, WinePageShowsAndTakesTheCommandAndThePrefix) {
+    CAvmoniSheet& s = open();
+    ASSERT_TRUE(s.SetActivePage(CAvmoniSheet::kWinePage));
+    CWinePage& page = s.Wine();
+    EXPECT_EQ(page.CommandEdit().text().toStdString(), "/opt/wine/bin/wine");
+    EXPECT_EQ(page.PrefixEdit().text().toStdString(), "/srv/prefix");
+    // Blanks around are dropped; no command at all is Wine on PATH; no prefix is Wine's own.
+    page.CommandEdit().setText("   ");
+    page.PrefixEdit().setText(" /home/op/.wine-aviora ");
+    s.OkButton().click();
+    EXPECT_EQ(s.result(), QDialog::Accepted);
+    EXPECT_EQ(s.Values().wine, (WineSettings{"wine", "/home/op/.wine-aviora"}));
 }
 
 // The countdown text's field counts characters as the settings do: 200 Japanese characters

@@ -69,6 +69,9 @@ public:
     AvmoniRun& operator=(const AvmoniRun&) = delete;
 
     bool ready() const { return !gameFolder_.empty(); }
+    // The game folder Avmoni.ini points at, and Avmoni's working folder.
+    const std::filesystem::path& gameFolder() const { return gameFolder_; }
+    const std::filesystem::path& workFolder() const { return work_; }
 
     // Avmoni --headless in the working folder, its output to files there.
     bool start() {

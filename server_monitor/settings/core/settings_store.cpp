@@ -16,6 +16,7 @@ bool SettingsStore::load() {
     avconnect_ = loadSettings(profile_, kAvconnectFields);
     serverHost_ = loadServerHostSettings(profile_);
     status_ = loadStatusSettings(profile_);
+    wine_ = loadSettings(profile_, kWineFields);
     return !profile_.unreadable();
 }
 
@@ -47,6 +48,10 @@ bool SettingsStore::saveStatus(SaveMoments moments) {
     return saveSettings(profile_, kStatusFields, status_, moments);
 }
 
+bool SettingsStore::saveWine(SaveMoments moments) {
+    return saveSettings(profile_, kWineFields, wine_, moments);
+}
+
 bool SettingsStore::save(SaveMoments moments) {
     bool ok = saveProgramData(moments);
     ok = saveMainDialog(moments) && ok;
@@ -55,6 +60,7 @@ bool SettingsStore::save(SaveMoments moments) {
     ok = saveAvVersion(moments) && ok;
     ok = saveServerHost(moments) && ok;
     ok = saveStatus(moments) && ok;
+    ok = saveWine(moments) && ok;
     return ok;
 }
 

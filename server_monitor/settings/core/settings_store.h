@@ -11,6 +11,7 @@
 #include "server_monitor/settings/core/avmoni_settings.h"
 #include "server_monitor/settings/core/server_host_settings.h"
 #include "server_monitor/settings/core/status_settings.h"
+#include "server_monitor/settings/core/wine_section.h"
 
 #include <filesystem>
 #include <string>
@@ -35,6 +36,7 @@ public:
     int avVersion() const { return avconnect_.avVersion; }
     const ServerHostSettings& serverHost() const { return serverHost_; }
     const StatusSettings& status() const { return status_; }
+    const WineSettings& wine() const { return wine_; }
 
     void setProgramData(const ProgramData& data) { programData_ = data; }
     void setLogPage(const LogPageSettings& settings) { logPage_ = settings; }
@@ -43,6 +45,7 @@ public:
     void setAvVersion(int version) { avconnect_.avVersion = version; }
     void setServerHost(const ServerHostSettings& settings) { serverHost_ = settings; }
     void setStatus(const StatusSettings& settings) { status_ = settings; }
+    void setWine(const WineSettings& settings) { wine_ = settings; }
 
     // The keys of one section's table written at `moments`, in table order. False when a
     // write failed.
@@ -53,6 +56,7 @@ public:
     bool saveAvVersion(SaveMoments moments = kEveryMoment);
     bool saveServerHost(SaveMoments moments = kEveryMoment);
     bool saveStatus(SaveMoments moments = kEveryMoment);
+    bool saveWine(SaveMoments moments = kEveryMoment);
     // Every section's keys of `moments`, section by section in the order above.
     bool save(SaveMoments moments);
 
@@ -68,6 +72,7 @@ private:
     AvconnectSettings avconnect_;
     ServerHostSettings serverHost_;
     StatusSettings status_;
+    WineSettings wine_;
 };
 
 } // namespace av::avmoni

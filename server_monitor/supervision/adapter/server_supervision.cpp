@@ -158,6 +158,10 @@ void ServerSupervision::writeEventLog(std::string_view line) {
     }
 }
 
+void ServerSupervision::writeErrorLog(std::string_view line) {
+    errorLog_.write(line);
+}
+
 void ServerSupervision::clearConnections() {
     table_.clearAll();
 }

@@ -75,6 +75,8 @@ public:
     void applyServerSettings(const avmoni::ProgramData& data, int closeIntervalMs);
     // The crash-loop breaker's switch, count and window.
     void applyServerHost(const avmoni::ServerHostSettings& settings);
+    // How a game that is a Windows program is started ([Wine]).
+    void applyWine(const WineSettings& wine) { control_.applyWine(wine); }
     // Restarts after crashes are held by the crash-loop breaker.
     bool restartsHeld() const { return control_.breaker().tripped(); }
     const ServerRestarts& restarts() const { return restarts_; }
@@ -127,6 +129,7 @@ private:
     void stopTimer(ControlTimer timer) override;
     void setLaunchEnabled(bool enabled) override;
     void writeEventLog(std::string_view line) override;
+    void writeErrorLog(std::string_view line) override;
     void clearConnections() override;
     void restartsHeldChanged(bool held) override;
     void countdownTick();

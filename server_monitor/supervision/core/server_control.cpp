@@ -1,5 +1,6 @@
 #include "server_monitor/supervision/core/server_control.h"
 
+#include "game_interface/core/game_server_window.h"
 #include "server_monitor/settings/core/avmoni_settings.h"
 
 #include <algorithm>
@@ -8,23 +9,8 @@ namespace av {
 
 namespace {
 
-// Class names and titles are read into 256-character buffers.
-constexpr std::size_t kWindowTextLimit = 255;
-
-std::string_view bounded(std::string_view text) {
-    return text.substr(0, std::min(text.size(), kWindowTextLimit));
-}
-
 bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
-}
-
-bool isServerWindow(const TopLevelWindow& window) {
-    const std::string_view className = bounded(window.className);
-    if (className == kGameWindowClass)
-        return true;
-    return className == kConsoleWindowClass &&
-           contains(bounded(window.title), kConsoleServerTitleMarker);
 }
 
 // The build a title names; the markers are tested in this order because a title may hold
@@ -110,6 +96,8 @@ bool ServerControl::launchServer() {
     LaunchOptions options;
     options.onTerminal = type == ExeType::ConsoleServer;
     options.startMinimised = settings_.minimizeAV && type == ExeType::ConsoleServer;
+    options.wine = wine_;
+    options.reportProblem = [this](std::string_view line) { host_.writeErrorLog(line); };
     const std::optional<ProcessId> pid = windows_.launch(arguments, settings_.folderPath, options);
 
     processId_ = pid.value_or(0);
@@ -210,7 +198,8 @@ void ServerControl::findWindow() {
     if (!underControl())
         return;
     for (const TopLevelWindow& window : windows_.topLevelWindows()) {
-        if (window.parent == kNoWindow && window.processId == processId_ && processId_ != 0) {
+        if (window.parent == kNoWindow && window.shown && window.processId == processId_ &&
+            processId_ != 0) {
             state_.gameWindow.store(window.id);
             host_.stopTimer(ControlTimer::FindWindow);
             return;
@@ -254,7 +243,7 @@ void ServerControl::checkAlive() {
 
 std::optional<WindowId> ServerControl::findRunningServer() {
     for (const TopLevelWindow& window : windows_.topLevelWindows()) {
-        if (isServerWindow(window)) {
+        if (isGameServerWindow(window)) {
             windows_.showAndActivate(window.id);
             return window.id;
         }
@@ -273,7 +262,7 @@ bool ServerControl::takeControl(WindowId window) {
             break;
         }
     }
-    if (const auto type = exeTypeFromTitle(bounded(title)))
+    if (const auto type = exeTypeFromTitle(boundedWindowText(title)))
         state_.exeType.store(static_cast<int>(*type));
     const ControlTime now = toControlTime(clock_.nowSeconds());
     state_.lastStartTime.store(now);

@@ -83,6 +83,8 @@ public:
     // The launch command ("AV 起動(&B)") is offered only while no server is under control.
     virtual void setLaunchEnabled(bool enabled) = 0;
     virtual void writeEventLog(std::string_view line) = 0;
+    // Why a launch failed, when the reason is worth telling (a Windows game without Wine).
+    virtual void writeErrorLog(std::string_view line) = 0;
     // A terminated server's clients are gone: every connection entry is freed.
     virtual void clearConnections() = 0;
     // The crash-loop breaker tripped (true) or was released by a launch (false).
@@ -100,6 +102,9 @@ public:
     // control with CloseErrorDialog on, the pop-up timer restarts with the new interval.
     void applySettings(const ServerSettings& settings);
     const ServerSettings& settings() const { return settings_; }
+    // How a game that is a Windows program is started, from the next launch on.
+    void applyWine(const WineSettings& wine) { wine_ = wine; }
+    const WineSettings& wine() const { return wine_; }
 
     // The crash-loop breaker's switch, count and window (minutes).
     void configureBreaker(bool enabled, int restarts, int minutes);
@@ -149,6 +154,7 @@ private:
     const Clock& clock_;
     ServerControlHost& host_;
     ServerSettings settings_;
+    WineSettings wine_;
     ServerControlState state_;
     ProcessId processId_ = 0;
     CrashLoopBreaker breaker_;
