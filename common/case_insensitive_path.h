@@ -54,7 +54,8 @@ private:
                                               std::string_view name);
     const Listing& listing(const std::filesystem::path& folder);
 
-    std::unordered_map<std::string, Listing> listings_; // by the folder's path
+    // By the folder's path, in the platform's own form (wide on Windows).
+    std::unordered_map<std::filesystem::path::string_type, Listing> listings_;
 };
 
 // The entries of `folder` that are not folders and whose names match `pattern` (see

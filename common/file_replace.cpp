@@ -1,5 +1,7 @@
 #include "common/file_replace.h"
 
+#include "common/file_replace_steps.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -26,10 +28,8 @@ std::optional<fs::path> reserveTempFile(const fs::path& target) {
         std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(n));
         fs::path candidate = target;
         candidate += suffix;
-        if (std::FILE* f = std::fopen(candidate.c_str(), "wbx")) {
-            std::fclose(f);
+        if (createNewFile(candidate))
             return candidate;
-        }
     }
     return std::nullopt;
 }
@@ -64,8 +64,7 @@ bool replaceFile(const fs::path& target, const std::function<bool(std::ostream&)
         const auto status = fs::status(target, ec);
         if (!ec && fs::exists(status))
             fs::permissions(*temp, status.permissions(), ec); // best effort
-        fs::rename(*temp, target, ec);
-        ok = !ec;
+        ok = moveOver(*temp, target);
     }
     if (!ok)
         fs::remove(*temp, ec);

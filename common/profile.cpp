@@ -251,7 +251,9 @@ bool Profile::writeString(std::string_view section, std::string_view key, std::s
 
     return replaceFile(target, [&](std::ostream& out) {
         rewrite(in, out, section, key, value);
-        return !in.failed();
+        const bool whole = !in.failed();
+        in.close(); // before the new file takes the old one's place
+        return whole;
     });
 }
 

@@ -50,6 +50,12 @@ public:
     // it; does nothing when the last line was not cut or its rest was already consumed.
     void copyRest(std::ostream& out) { finishRest(&out); }
 
+    // Lets go of the file: a file that is still open cannot be replaced on Windows.
+    void close() {
+        file_.close();
+        in_ = nullptr;
+    }
+
 private:
     // One character of the current line, or kEndOfLine / kEndOfInput.
     int nextChar();

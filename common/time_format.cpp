@@ -1,5 +1,7 @@
 #include "common/time_format.h"
 
+#include "common/local_time.h"
+
 #include <ctime>
 #include <limits>
 
@@ -12,7 +14,7 @@ bool localTm(std::int64_t epochSeconds, std::tm& out) {
         epochSeconds > std::numeric_limits<std::time_t>::max())
         return false;
     const std::time_t t = static_cast<std::time_t>(epochSeconds);
-    return localtime_r(&t, &out) != nullptr;
+    return localTimeOf(t, out);
 }
 
 } // namespace

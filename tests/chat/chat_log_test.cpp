@@ -2,11 +2,10 @@
 #include "chat/core/log_folder.h"
 
 #include "tests/common/temp_folder.h"
+#include "tests/support/time_zone.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -23,25 +22,12 @@ constexpr std::int64_t kBeforeMidnight = 1200441599;
 
 class ChatLog : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* old = std::getenv("TZ"))
-            oldTz_ = old;
-        setenv("TZ", "UTC0", 1);
-        tzset();
-        ASSERT_TRUE(EnsureLogFolder(dir_.path()));
-    }
-    void TearDown() override {
-        if (oldTz_.empty())
-            unsetenv("TZ");
-        else
-            setenv("TZ", oldTz_.c_str(), 1);
-        tzset();
-    }
+    void SetUp() override { ASSERT_TRUE(EnsureLogFolder(dir_.path())); }
 
     fs::path logFile(const char* name) const { return dir_ / "Log" / name; }
 
+    test::ScopedTimeZone zone_{"UTC0"}; // local time is UTC, so stamps are known
     TempFolder dir_;
-    std::string oldTz_;
     ManualClock clock_{kBeforeMidnight};
 };
 

@@ -1,6 +1,7 @@
 #include "client_monitor/core/avclnt_settings.h"
 
 #include "tests/common/temp_folder.h"
+#include "tests/support/linux_only.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,7 @@ Settings changedSettings() {
 }
 
 TEST(AvclntSettings, WithoutAFileEveryDefaultApplies) {
+    AV_LINUX_ONLY("the default game folder under a Linux home folder, joined with '/'");
     TempFolder dir;
     const Settings s = loadSettings(Profile(dir / "Avclnt.ini"), kHome);
     EXPECT_EQ(s, defaultSettings(kHome));
@@ -74,6 +76,7 @@ TEST(AvclntSettings, WithoutAFileEveryDefaultApplies) {
 }
 
 TEST(AvclntSettings, SheetSaveWritesItsKeysInOrder) {
+    AV_LINUX_ONLY("the default game folder under a Linux home folder, joined with '/'");
     TempFolder dir;
     Profile profile(dir / "Avclnt.ini");
     ASSERT_TRUE(saveSettings(profile, defaultSettings(kHome), kOnSheet));

@@ -1,6 +1,7 @@
 // The settings sheet's values: filled from the settings, and the game executable's path split
 // into BaseDir and BaseExe and joined back.
 #include "client_monitor/core/avclnt_sheet_values.h"
+#include "tests/support/linux_only.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ TEST(AvclntSheetValues, GamePathSplitsAtItsLastSeparator) {
 }
 
 TEST(AvclntSheetValues, FilledFromTheSettingsInForce) {
+    AV_LINUX_ONLY("the default game folder under a Linux home folder, joined with '/'");
     Settings s = defaultSettings("/home/pilot");
     s.useIP = 3;
     s.port = 7920;

@@ -1,6 +1,7 @@
 #include "client_monitor/core/settings_store.h"
 
 #include "tests/common/temp_folder.h"
+#include "tests/support/linux_only.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ using test::TempFolder;
 using test::writeBytes;
 
 TEST(SettingsStore, LoadsOnceAndHoldsTheValuesInForce) {
+    AV_LINUX_ONLY("the default game folder under a Linux home folder, joined with '/'");
     TempFolder dir;
     writeBytes(dir / "Avclnt.ini", "[ProgramData]\r\nPort=7916\r\n[ChatDialog]\r\nLeft=5\r\n");
     SettingsStore store(dir.path(), "/home/pilot");

@@ -1,6 +1,7 @@
 #include "client_monitor/core/start_position_table.h"
 
 #include "tests/packlist/game_folder.h"
+#include "tests/support/linux_only.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,8 @@ protected:
 };
 
 TEST_F(StartPositions, FindsTheFieldAndLoadsItsStartPositionFile) {
+    AV_LINUX_ONLY(
+        "a file system that tells names apart by case (Windows finds any spelling itself)");
     ASSERT_TRUE(table_.FindField(game_.path(), "AIRBASE1"));
     EXPECT_EQ(table_.fieldName().view(), "AIRBASE1");
     EXPECT_EQ(table_.startPositionFile(), game_ / "Scenery" / "ab1.STP");

@@ -1,6 +1,7 @@
 #include "common/case_insensitive_path.h"
 
 #include "temp_folder.h"
+#include "tests/support/linux_only.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,8 @@ TEST(CaseInsensitivePath, WildcardMatching) {
 }
 
 TEST(CaseInsensitivePath, ResolvesEachComponentWithoutRegardToCase) {
+    AV_LINUX_ONLY(
+        "a file system that tells names apart by case (Windows finds any spelling itself)");
     TempFolder dir;
     makeFile(dir / "Aircraft" / "Jets" / "F16.dat");
     makeFile(dir / "aircraft.txt");
@@ -86,6 +89,8 @@ TEST(CaseInsensitivePath, ResolvesEachComponentWithoutRegardToCase) {
 }
 
 TEST(CaseInsensitivePath, ExactSpellingWinsThenByteOrder) {
+    AV_LINUX_ONLY(
+        "a file system that tells names apart by case (Windows finds any spelling itself)");
     TempFolder dir;
     makeFile(dir / "data.DAT");
     makeFile(dir / "Data.dat");
@@ -104,6 +109,8 @@ TEST(CaseInsensitivePath, ExactSpellingWinsThenByteOrder) {
 }
 
 TEST(CaseInsensitivePath, FoldersAreReadOnceAndKeptForTheRun) {
+    AV_LINUX_ONLY(
+        "a file system that tells names apart by case (Windows finds any spelling itself)");
     TempFolder dir;
     makeFile(dir / "Jets" / "F16.dat");
     CaseInsensitiveFolders folders;
@@ -116,6 +123,7 @@ TEST(CaseInsensitivePath, FoldersAreReadOnceAndKeptForTheRun) {
 }
 
 TEST(CaseInsensitivePath, ShiftJisNamesKeepTheirTrailByteAndFindUtf8Files) {
+    AV_LINUX_ONLY("file names kept as UTF-8 bytes (Windows keeps them as UTF-16)");
     TempFolder dir;
     // "表" is 0x95 0x5C in Shift-JIS: its second byte is the code of "\", not a separator.
     makeFile(dir / "\xe8\xa1\xa8" / "F16.dat"); // the folder as UTF-8, as installed here

@@ -1,11 +1,10 @@
 #include "common/clock.h"
 #include "common/time_format.h"
+#include "tests/support/time_zone.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <optional>
 #include <string>
@@ -15,26 +14,7 @@ namespace {
 
 constexpr std::int64_t k20080220_090503Utc = 1203498303;
 
-// Sets the process's time zone for one test and restores the previous one afterwards.
-class TimeZone {
-public:
-    explicit TimeZone(const char* tz) {
-        if (const char* old = std::getenv("TZ"))
-            old_ = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~TimeZone() {
-        if (old_)
-            setenv("TZ", old_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> old_;
-};
+using test::ScopedTimeZone;
 
 TEST(ManualClock, MillisecondsWrapAt32Bits) {
     ManualClock clock(100, 0xFFFFFFF0u);
@@ -80,14 +60,14 @@ TEST(TimeFormat, FormatsThePatternsInLocalTime) {
         {"UTC0", "", ""},
     };
     for (const auto& c : cases) {
-        TimeZone zone(c.tz);
+        ScopedTimeZone zone(c.tz);
         EXPECT_EQ(formatLocalTime(c.pattern, k20080220_090503Utc), c.expected)
             << c.tz << " " << c.pattern;
     }
 }
 
 TEST(TimeFormat, DateChangesAtLocalMidnight) {
-    TimeZone zone("JST-9");
+    ScopedTimeZone zone("JST-9");
     // 2008-12-31 23:59:59 UTC is already New Year's Day in Japan.
     EXPECT_EQ(formatLocalTime(kFileDatePattern, 1230767999), "20090101");
     const auto t = toLocalTime(1230767999);
@@ -102,13 +82,13 @@ TEST(TimeFormat, DateChangesAtLocalMidnight) {
 }
 
 TEST(TimeFormat, TimeBeyondTheCalendarGivesNothing) {
-    TimeZone zone("UTC0");
+    ScopedTimeZone zone("UTC0");
     EXPECT_EQ(formatLocalTime(kStampPattern, std::numeric_limits<std::int64_t>::max()), "");
     EXPECT_FALSE(toLocalTime(std::numeric_limits<std::int64_t>::max()));
 }
 
 TEST(TimeFormat, OverlongResultGivesNothing) {
-    TimeZone zone("UTC0");
+    ScopedTimeZone zone("UTC0");
     const std::string pattern(2000, 'x');
     EXPECT_EQ(formatLocalTime(pattern, 0), "");
 }

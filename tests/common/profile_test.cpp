@@ -1,6 +1,7 @@
 #include "common/profile.h"
 
 #include "temp_folder.h"
+#include "tests/support/linux_only.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,7 @@ TEST(Profile, FailedWritesLoseNothing) {
 }
 
 TEST(Profile, WritesThroughALinkKeepTheLink) {
+    AV_LINUX_ONLY("symbolic links, which Windows lets only privileged users make");
     TempFolder dir;
     writeBytes(dir / "real.ini", "[A]\r\nx=1\r\n");
     std::filesystem::create_symlink("real.ini", dir / "link.ini");

@@ -3,11 +3,11 @@
 #include "common/text_file.h"
 
 #include "temp_folder.h"
+#include "tests/support/linux_only.h"
+#include "tests/support/time_zone.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,6 +109,7 @@ TEST(LineReader, MissingFileReadsNothing) {
 }
 
 TEST(LineReader, ReadErrorEndsTheInputAsAFailure) {
+    AV_LINUX_ONLY("a folder that opens as a file (Windows refuses to open it)");
     TempFolder dir;
     LineReader reader(dir.path(), 100); // a folder opens but cannot be read
     std::string line;
@@ -133,22 +134,8 @@ TEST(AppendLine, FailsWhereNoFileCanBeMade) {
 
 class ErrorLogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* old = std::getenv("TZ"))
-            oldTz_ = old;
-        setenv("TZ", "UTC0", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (oldTz_.empty())
-            unsetenv("TZ");
-        else
-            setenv("TZ", oldTz_.c_str(), 1);
-        tzset();
-    }
-
+    test::ScopedTimeZone zone_{"UTC0"}; // local time is UTC, so stamps are known
     TempFolder dir_;
-    std::string oldTz_;
 };
 
 TEST_F(ErrorLogTest, WritesStampBlankMessageCrLf) {

@@ -1,6 +1,7 @@
 #include "packlist/core/packlist_builder.h"
 
 #include "tests/packlist/game_folder.h"
+#include "tests/support/linux_only.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,8 @@ TEST_F(PacklistBuilder, StopTakesEffectBetweenListFiles) {
 }
 
 TEST(ScanListFiles, FindsListFilesWithoutRegardToCase) {
+    AV_LINUX_ONLY(
+        "a file system that tells names apart by case (Windows finds any spelling itself)");
     GameFolder game;
     for (const char* name : {"air_props.lst", "AIR_jets.LST", "Air2.lSt", "xair.lst", "air.txt"})
         game.add("AirCraft/"s + name, "");

@@ -29,6 +29,10 @@ expect PASS a/qt/w.cpp '#include "capture/pcap/cpacketcap.h"'
 expect FAIL a/core/b.h '#include <QString>'
 expect FAIL a/core/b.cpp '#include <sys/socket.h>'
 expect FAIL common/c.cpp '#  include <unistd.h>'
+expect PASS common/linux/t.cpp '#include <iconv.h>'
+expect PASS common/windows/t.cpp '#include <windows.h>'
+expect FAIL common/windows/t.cpp '#include <QString>'
+expect FAIL common/w.cpp '#include <windows.h>'
 for folder in qt net app pcap linux; do
     expect FAIL a/core/b.cpp "#include \"x/$folder/y.h\""
 done

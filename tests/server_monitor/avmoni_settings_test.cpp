@@ -1,6 +1,7 @@
 #include "server_monitor/settings/core/avmoni_settings.h"
 
 #include "tests/common/temp_folder.h"
+#include "tests/support/linux_only.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ using test::writeBytes;
 constexpr const char* kHome = "/home/pilot";
 
 TEST(AvmoniSettings, WithoutAFileEveryDefaultApplies) {
+    AV_LINUX_ONLY("the default game folder under a Linux home folder, joined with '/'");
     TempFolder dir;
     const Profile profile(dir / "Avmoni.ini");
     const ProgramData d = loadProgramData(profile, kHome);
@@ -60,12 +62,14 @@ TEST(AvmoniSettings, WithoutAFileEveryDefaultApplies) {
 }
 
 TEST(AvmoniSettings, GameFolderDefaultFollowsTheHomeFolder) {
+    AV_LINUX_ONLY("the default game folder under a Linux home folder, joined with '/'");
     EXPECT_EQ(defaultGameFolder("/home/pilot"), "/home/pilot/AVIORA");
     EXPECT_EQ(defaultGameFolder("/home/pilot/"), "/home/pilot/AVIORA");
     EXPECT_EQ(defaultGameFolder(""), "AVIORA");
 }
 
 TEST(AvmoniSettings, SavesProgramDataInTableOrder) {
+    AV_LINUX_ONLY("the default game folder under a Linux home folder, joined with '/'");
     TempFolder dir;
     Profile profile(dir / "Avmoni.ini");
     ProgramData d = defaultProgramData(kHome);

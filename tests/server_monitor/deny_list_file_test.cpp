@@ -1,6 +1,7 @@
 #include "server_monitor/denylist/core/deny_list_file.h"
 
 #include "tests/common/temp_folder.h"
+#include "tests/support/linux_only.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,7 @@ TEST(DenyListFile, MissingFileAndUnwritableFolder) {
 }
 
 TEST(DenyListFile, SaveWritesThroughASymbolicLink) {
+    AV_LINUX_ONLY("symbolic links, which Windows lets only privileged users make");
     TempFolder dir;
     writeBytes(dir / "real.txt", "old\r\n");
     std::filesystem::create_symlink(dir / "real.txt", dir / "ipfilter.txt");
