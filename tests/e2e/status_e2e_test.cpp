@@ -330,16 +330,16 @@ TEST(StatusPrometheus, ScrapesTwoAvmonisAndAnswersTheirPlayersOnline) {
     test::writeBytes(work / "two" / "Avmoni.ini", std::string("[Status]\r\nListen=") +
                                                       hosts.address("two") +
                                                       ":9102\r\nToken=" + kToken + "\r\n");
-    const auto spec = [&](const std::string& role, const std::vector<std::string>& argv) {
+    const auto avmoniRun = [&](const std::string& role, const std::vector<std::string>& argv) {
         return test::childInHost(hosts, role, argv, work / role, dir.path(), role);
     };
     ChildProcess one;
     ChildProcess two;
-    ASSERT_TRUE(
-        one.start(spec("one", {AVMONI_BINARY, "--headless", "--local-address", hosts.address("one"),
-                               "--status", "9101", "--exit-after", "120"})));
-    ASSERT_TRUE(two.start(spec("two", {AVMONI_BINARY, "--headless", "--local-address",
-                                       hosts.address("two"), "--exit-after", "120"})));
+    ASSERT_TRUE(one.start(
+        avmoniRun("one", {AVMONI_BINARY, "--headless", "--local-address", hosts.address("one"),
+                          "--status", "9101", "--exit-after", "120"})));
+    ASSERT_TRUE(two.start(avmoniRun("two", {AVMONI_BINARY, "--headless", "--local-address",
+                                            hosts.address("two"), "--exit-after", "120"})));
 
     test::writeBytes(work / "prometheus.yml",
                      "global:\n  scrape_interval: 1s\n  scrape_timeout: 1s\n"

@@ -39,15 +39,15 @@ TEST_F(AvclntUnderWine, QuickConnectStartsTheWindowsClientAndClosesItsPopup) {
                    "[Wine]\r\nPrefix=" +
                    WineSession::shared().prefix().string() + "\r\n");
 
-    ChildSpec spec;
-    spec.argv = {AVCLNT_BINARY, "--exit-after", "90", "--", "-quick"};
-    spec.workingFolder = dir / "avclnt";
+    ChildSpec child;
+    child.argv = {AVCLNT_BINARY, "--exit-after", "90", "--", "-quick"};
+    child.workingFolder = dir / "avclnt";
     // A real X window; the stand-in opens its pop-up this long after its start.
-    spec.environment = {{"QT_QPA_PLATFORM", "xcb"}, {"AVSTANDIN_POPUP_MS", "2500"}};
-    spec.stdoutFile = dir / "avclnt.out";
-    spec.stderrFile = dir / "avclnt.err";
+    child.environment = {{"QT_QPA_PLATFORM", "xcb"}, {"AVSTANDIN_POPUP_MS", "2500"}};
+    child.stdoutFile = dir / "avclnt.out";
+    child.stderrFile = dir / "avclnt.err";
     ChildProcess avclnt;
-    ASSERT_TRUE(avclnt.start(spec));
+    ASSERT_TRUE(avclnt.start(child));
 
     EXPECT_TRUE(waitUntil(
         [&] {
