@@ -4,10 +4,10 @@
 
 #include "server_monitor/app/cavmoniapp.h"
 
-#include "capture/core/raw_address.h"
 #include "common/clock.h"
 #include "common/profile.h"
 #include "tests/common/temp_folder.h"
+#include "tests/server_monitor_app/recorded_app_options.h"
 #include "tests/server_monitor_app/recording_live_parts.h"
 #include "tests/support/qt_wait.h"
 
@@ -25,12 +25,7 @@ struct HostRun {
     explicit HostRun(std::string_view settings) {
         test::qtApp();
         test::writeBytes(dir / "Avmoni.ini", std::string(settings));
-        AvmoniAppOptions options;
-        options.workingFolder = dir.path();
-        options.homeFolder = dir.path().string();
-        options.localAddresses = LocalAddressList{rawAddress(10, 88, 0, 1), 0, 0, 0};
-        options.liveParts = parts;
-        options.hostNameLookup = [](std::uint32_t) { return std::optional<std::string>(); };
+        AvmoniAppOptions options = test::recordedAppOptions(dir.path(), parts);
         app = std::make_unique<CAvmoniApp>(clock, options);
         app->startUp();
         parts->record.steps.clear();

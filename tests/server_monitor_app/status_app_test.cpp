@@ -4,10 +4,10 @@
 
 #include "server_monitor/app/cavmoniapp.h"
 
-#include "capture/core/raw_address.h"
 #include "common/clock.h"
 #include "common/profile.h"
 #include "tests/common/temp_folder.h"
+#include "tests/server_monitor_app/recorded_app_options.h"
 #include "tests/server_monitor_app/recording_live_parts.h"
 #include "tests/support/http_get.h"
 #include "tests/support/qt_wait.h"
@@ -39,12 +39,7 @@ struct StatusRun {
     explicit StatusRun(std::string_view settings, StatusOptions status = {}) {
         test::qtApp();
         test::writeBytes(dir / "Avmoni.ini", std::string(settings));
-        AvmoniAppOptions options;
-        options.workingFolder = dir.path();
-        options.homeFolder = dir.path().string();
-        options.localAddresses = LocalAddressList{rawAddress(10, 88, 0, 1), 0, 0, 0};
-        options.liveParts = parts;
-        options.hostNameLookup = [](std::uint32_t) { return std::optional<std::string>(); };
+        AvmoniAppOptions options = test::recordedAppOptions(dir.path(), parts);
         options.status = std::move(status);
         app = std::make_unique<CAvmoniApp>(clock, options);
         app->startUp();
