@@ -1,10 +1,13 @@
 #include "listctrl/qt/list_cell_delegate.h"
 
 #include "listctrl/core/cell_text_extent.h"
+#include "listctrl/qt/cell_text_line.h"
 #include "listctrl/qt/list_ctrl_ex.h"
 #include "listctrl/qt/list_ex_model.h"
 
 #include <QPainter>
+
+#include <optional>
 
 namespace av {
 
@@ -48,17 +51,30 @@ void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
     if (textRect.width() > 0) {
         const QString full = index.data(Qt::DisplayRole).toString();
-        // Measuring is cheaper than eliding, and most texts fit.
-        const QString shown =
-            option.fontMetrics.horizontalAdvance(full) <= textRect.width()
-                ? full
-                : option.fontMetrics.elidedText(full, Qt::ElideRight, textRect.width());
         const auto* c = core.GetColumn(column);
-        // A cut-off text starts at the left margin whatever the alignment, where its label tip
-        // starts too.
-        const Qt::Alignment align = (c && shown == full) ? toQtAlignment(c->align) : Qt::AlignLeft;
+        const Qt::Alignment columnAlign = c ? toQtAlignment(c->align) : Qt::AlignLeft;
         painter->setFont(option.font);
         painter->setPen(text);
+        // Most texts fit, and one layout then both measures and draws them. It is made in the
+        // font the label tips measure with, so that both agree on which texts are cut off.
+        std::optional<bool> fits;
+        const Qt::LayoutDirection direction = painter->layoutDirection();
+        if (CellTextLine::isPlain(full, option.font, direction)) {
+            const CellTextLine line(full, option.font, direction);
+            fits = line.width() <= textRect.width();
+            if (*fits && line.drawInside(*painter, textRect, columnAlign)) {
+                painter->restore();
+                return;
+            }
+        }
+        if (!fits)
+            fits = option.fontMetrics.horizontalAdvance(full) <= textRect.width();
+        // Measuring is cheaper than eliding.
+        const QString shown =
+            *fits ? full : option.fontMetrics.elidedText(full, Qt::ElideRight, textRect.width());
+        // A cut-off text starts at the left margin whatever the alignment, where its label tip
+        // starts too.
+        const Qt::Alignment align = shown == full ? columnAlign : Qt::AlignLeft;
         painter->drawText(textRect, static_cast<int>(align | Qt::AlignVCenter) | Qt::TextSingleLine,
                           shown);
     }

@@ -474,6 +474,19 @@ void CListCtrlEx::paintEvent(QPaintEvent* event) {
     QTreeView::paintEvent(event);
 }
 
+void CListCtrlEx::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                              const QList<int>& roles) {
+    // With uniform row heights every row is as high as the font makes it, whatever its texts,
+    // and rows have no children, so a changed cell only needs drawing again. The tree view
+    // would first ask the delegate for the size of every cell of the first row at each of its
+    // changes, measuring all their texts, only to find the same height.
+    if (!uniformRowHeights()) {
+        QTreeView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 void CListCtrlEx::mouseMoveEvent(QMouseEvent* event) {
     QTreeView::mouseMoveEvent(event);
     pointerInside_ = true;
