@@ -44,6 +44,11 @@ cleanup() {
     local pid
     for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    # The game server that Avmoni started outlives it, as a game does, and so does its
+    # terminal's keeper: whatever still runs on the server host is this test's own.
+    if [[ -e /run/netns/$server ]]; then
+        ip netns pids "$server" | xargs -r kill -KILL 2>/dev/null || true
+    fi
     "$root/scripts/testhosts" down "$server" "$client" >/dev/null 2>&1 || true
     rm -rf "$out"
 }
