@@ -1,6 +1,7 @@
 #include "listctrl/qt/list_cell_delegate.h"
 
 #include "listctrl/core/cell_text_extent.h"
+#include "listctrl/qt/cell_glyph_run.h"
 #include "listctrl/qt/cell_text_line.h"
 #include "listctrl/qt/list_ctrl_ex.h"
 #include "listctrl/qt/list_ex_model.h"
@@ -59,7 +60,14 @@ void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         // font the label tips measure with, so that both agree on which texts are cut off.
         std::optional<bool> fits;
         const Qt::LayoutDirection direction = painter->layoutDirection();
-        if (CellTextLine::isPlain(full, option.font, direction)) {
+        if (const auto run = CellGlyphRun::make(full, option.font, direction)) {
+            if (const auto at = run->placeInside(textRect, columnAlign)) {
+                run->draw(*painter, *at);
+                painter->restore();
+                return;
+            }
+            fits = run->width() <= textRect.width();
+        } else if (CellTextLine::isPlain(full, option.font, direction)) {
             const CellTextLine line(full, option.font, direction);
             fits = line.width() <= textRect.width();
             if (*fits && line.drawInside(*painter, textRect, columnAlign)) {

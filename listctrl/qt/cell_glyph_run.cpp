@@ -1,0 +1,267 @@
+#include "listctrl/qt/cell_glyph_run.h"
+
+#include "listctrl/qt/cell_text_line.h"
+
+#include <QCoreApplication>
+#include <QGlyphRun>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QTextLine>
+#include <QTextOption>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace av {
+
+namespace {
+
+constexpr char16_t kAlphabet[] = u"0123456789:.,-+/%";
+constexpr std::size_t kAlphabetSize = std::size(kAlphabet) - 1;
+// Lists seldom use more than a font or two; fonts past these are left to shaping.
+constexpr std::size_t kMaxFonts = 8;
+// A glyph's image may reach a pixel past its outline each side (antialiasing, rounding of the
+// pen position); one more for safety.
+constexpr int kImagePad = 2;
+constexpr qreal kUnboundedLineWidth = 0x01000000;
+
+// Each ASCII character's place in the alphabet, or -1.
+constexpr std::array<std::int8_t, 128> kAlphabetIndex = [] {
+    std::array<std::int8_t, 128> index{};
+    index.fill(-1);
+    for (std::size_t k = 0; k < kAlphabetSize; ++k)
+        index[kAlphabet[k]] = static_cast<std::int8_t>(k);
+    return index;
+}();
+
+int alphabetIndex(QChar c) {
+    return c.unicode() < kAlphabetIndex.size() ? kAlphabetIndex[c.unicode()] : -1;
+}
+
+} // namespace
+
+struct CellGlyphRun::FontRun {
+    QFont font;
+    bool plain = false;
+    QRawFont raw;
+    std::array<quint32, kAlphabetSize> glyph{};
+    std::array<qreal, kAlphabetSize> advance{};
+    qreal baseline = 0;  // below the line's top
+    qreal height = 0;    // ascent and descent
+    // How far a glyph's image may reach past its advance, either side: its outline's overhang,
+    // and antialiasing and the rounding of the pen position.
+    qreal reach = 0;
+};
+
+namespace {
+
+using FontRun = CellGlyphRun::FontRun;
+
+// Lays out every ordered pair of the alphabet's characters in font as a cell's text is laid out,
+// and says whether that put each character's own glyph at the end of the one before.
+void examine(FontRun& f) {
+    QString probe;
+    for (const char16_t a : std::u16string_view(kAlphabet)) {
+        for (const char16_t b : std::u16string_view(kAlphabet)) {
+            probe += QChar(a);
+            probe += QChar(b);
+        }
+    }
+    QTextLayout layout(probe, f.font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(kUnboundedLineWidth);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1)
+        return;
+    const QList<quint32> shaped = runs.front().glyphIndexes();
+    const QList<QPointF> positions = runs.front().positions();
+    if (shaped.size() != probe.size() || positions.size() != probe.size())
+        return;
+    QRawFont raw = runs.front().rawFont();
+    const QList<quint32> own = raw.glyphIndexesForString(probe);
+    if (own != shaped || own.contains(0u))
+        return;
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(own);
+    if (advances.size() != own.size())
+        return;
+    std::array<bool, kAlphabetSize> seen{};
+    qreal x = 0;
+    for (qsizetype i = 0; i < probe.size(); ++i) {
+        if (positions[i].x() != x || positions[i].y() != positions.front().y() ||
+            advances[i].y() != 0)
+            return;
+        const auto k = static_cast<std::size_t>(alphabetIndex(probe[i]));
+        if (seen[k] && (f.glyph[k] != own[i] || f.advance[k] != advances[i].x()))
+            return;
+        seen[k] = true;
+        f.glyph[k] = own[i];
+        f.advance[k] = advances[i].x();
+        x += advances[i].x();
+    }
+    if (x != line.naturalTextWidth() || x != line.horizontalAdvance())
+        return;
+    qreal overhang = 0;
+    for (std::size_t k = 0; k < kAlphabetSize; ++k) {
+        const QRectF ink = raw.boundingRect(f.glyph[k]);
+        overhang = std::max({overhang, -ink.left(), ink.right() - f.advance[k]});
+    }
+    f.reach = std::ceil(overhang) + kImagePad;
+    f.raw = raw;
+    f.baseline = positions.front().y();
+    f.height = line.ascent() + line.descent();
+    f.plain = true;
+}
+
+// What was found of each font, kept while the application runs (painting happens on its
+// thread only).
+std::vector<std::unique_ptr<FontRun>>& examinedFonts() {
+    static auto* fonts = new std::vector<std::unique_ptr<FontRun>>();
+    return *fonts;
+}
+
+const FontRun* fontRunFor(const QFont& font) {
+    auto& fonts = examinedFonts();
+    for (const auto& f : fonts) {
+        if (f->font == font)
+            return f.get();
+    }
+    if (fonts.size() >= kMaxFonts)
+        return nullptr;
+    // The raw fonts hold font engines, which must go before the application does.
+    if (fonts.empty())
+        qAddPostRoutine([] { examinedFonts().clear(); });
+    auto f = std::make_unique<FontRun>();
+    f->font = font;
+    examine(*f);
+    fonts.push_back(std::move(f));
+    return fonts.back().get();
+}
+
+} // namespace
+
+std::optional<CellGlyphRun> CellGlyphRun::make(const QString& text, const QFont& font,
+                                               Qt::LayoutDirection direction) {
+    if (!CellTextLine::isPlain(text, font, direction))
+        return std::nullopt;
+    for (const QChar c : text) {
+        if (alphabetIndex(c) < 0)
+            return std::nullopt;
+    }
+    const FontRun* f = fontRunFor(font);
+    if (!f || !f->plain)
+        return std::nullopt;
+    CellGlyphRun run(*f);
+    run.glyphs_.reserve(text.size());
+    run.x_.reserve(text.size());
+    for (const QChar c : text) {
+        const auto k = static_cast<std::size_t>(alphabetIndex(c));
+        run.glyphs_.append(f->glyph[k]);
+        run.x_.append(run.advance_);
+        run.advance_ += f->advance[k];
+    }
+    return run;
+}
+
+int CellGlyphRun::width() const {
+    return static_cast<int>(std::lround(advance_));
+}
+
+std::optional<QPointF> CellGlyphRun::placeInside(const QRect& rect,
+                                                 Qt::Alignment horizontal) const {
+    const qreal top = (rect.height() - font_->height) / 2;
+    qreal left = 0;
+    if (horizontal & Qt::AlignRight)
+        left = rect.width() - advance_;
+    else if (horizontal & Qt::AlignHCenter)
+        left = (rect.width() - advance_) / 2;
+    const QRectF area(rect);
+    const QPointF at(area.x() + left, area.y() + top);
+    if (!area.contains(QRectF(at, QSizeF(advance_, font_->height))))
+        return std::nullopt;
+    return at;
+}
+
+void CellGlyphRun::draw(QPainter& painter, QPointF lineTopLeft) const {
+    qsizetype first = 0;
+    qsizetype end = glyphs_.size();
+    const QPaintEngine* engine = painter.paintEngine();
+    const QTransform& toDevice = painter.deviceTransform();
+    if (engine && !engine->systemClip().isEmpty() && toDevice.type() <= QTransform::TxTranslate) {
+        const QRect painted = engine->systemClip().boundingRect();
+        const qreal origin = toDevice.dx() + lineTopLeft.x();
+        const auto outside = [&](qsizetype i) {
+            return origin + start(i + 1) + font_->reach < painted.left() ||
+                   origin + start(i) - font_->reach > painted.right() + 1;
+        };
+        while (first < end && outside(first))
+            ++first;
+        while (end > first && outside(end - 1))
+            --end;
+        if (first == end)
+            return;
+    }
+    QList<quint32> glyphs(glyphs_.begin() + first, glyphs_.begin() + end);
+    QList<QPointF> positions;
+    positions.reserve(end - first);
+    for (qsizetype i = first; i < end; ++i)
+        positions.append(QPointF(x_[i], font_->baseline));
+    QGlyphRun run;
+    run.setRawFont(font_->raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter.drawGlyphRun(lineTopLeft, run);
+}
+
+CellGlyphRun::Span CellGlyphRun::changedColumns(const CellGlyphRun& before, QPointF beforeAt,
+                                                const CellGlyphRun& after, QPointF afterAt) {
+    const qsizetype nb = before.glyphs_.size();
+    const qsizetype na = after.glyphs_.size();
+    const bool sameLine = before.font_ == after.font_ && beforeAt.y() == afterAt.y();
+    const auto samePlace = [&](qsizetype i, qsizetype j) {
+        return sameLine && before.glyphs_[i] == after.glyphs_[j] &&
+               beforeAt.x() + before.x_[i] == afterAt.x() + after.x_[j];
+    };
+    qsizetype prefix = 0;
+    while (prefix < std::min(nb, na) && samePlace(prefix, prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (prefix + suffix < std::min(nb, na) && samePlace(nb - 1 - suffix, na - 1 - suffix))
+        ++suffix;
+
+    qreal left = 0;
+    qreal right = 0;
+    bool any = false;
+    // Glyphs first to last of run, drawn at at.
+    const auto take = [&](const CellGlyphRun& run, QPointF at, qsizetype first, qsizetype last) {
+        if (first > last)
+            return;
+        const qreal from = at.x() + run.start(first);
+        const qreal to = at.x() + run.start(last + 1);
+        left = any ? std::min(left, from) : from;
+        right = any ? std::max(right, to) : to;
+        any = true;
+    };
+    take(before, beforeAt, prefix, nb - 1 - suffix);
+    take(after, afterAt, prefix, na - 1 - suffix);
+    if (!any)
+        return {};
+    const qreal reach = std::max(before.font_->reach, after.font_->reach);
+    return {static_cast<int>(std::floor(left - reach)), static_cast<int>(std::ceil(right + reach))};
+}
+
+} // namespace av
