@@ -2,10 +2,13 @@
 
 #include "common/profile.h"
 #include "listctrl/core/cell_text_extent.h"
+#include "listctrl/qt/cell_glyph_run.h"
 #include "listctrl/qt/label_tip_ctrl.h"
 #include "listctrl/qt/list_cell_delegate.h"
 #include "listctrl/qt/list_ex_model.h"
+#include "listctrl/qt/list_view_style.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -25,6 +28,9 @@ CListCtrlEx::CListCtrlEx(QWidget* parent) : QTreeView(parent) {
     delegate_ = new ListCellDelegate(*this, this);
     setItemDelegate(delegate_);
     tip_ = new CLabelTipCtrl(this);
+    style_ = new ListViewStyle();
+    style_->setParent(this);
+    setStyle(style_);
 
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -217,7 +223,11 @@ void CListCtrlEx::DeleteAllItems() {
 }
 
 bool CListCtrlEx::SetItemText(int row, int column, const QString& text) {
-    return model_->SetItemText(row, column, text);
+    const QString before = model_->GetItemText(row, column);
+    textChange_ = TextChange{row, column, &before};
+    const bool ok = model_->SetItemText(row, column, text);
+    textChange_.reset();
+    return ok;
 }
 
 QString CListCtrlEx::GetItemText(int row, int column) const {
@@ -484,7 +494,57 @@ void CListCtrlEx::dataChanged(const QModelIndex& topLeft, const QModelIndex& bot
         QTreeView::dataChanged(topLeft, bottomRight, roles);
         return;
     }
+    // A rewritten text of glyphs is drawn again only around the glyphs that changed: a clock
+    // ticking in a column redraws its last digit, not its cell. The list edits nothing in
+    // place, so there is no editor to tell.
+    if (textChange_ && topLeft == bottomRight && topLeft.row() == textChange_->row &&
+        topLeft.column() == textChange_->column) {
+        if (const auto strip = changedTextStrip(topLeft, *textChange_->before)) {
+            if (isVisible() && !strip->isEmpty())
+                viewport()->update(*strip);
+#if QT_CONFIG(accessibility)
+            if (QAccessible::isActive()) {
+                QAccessibleTableModelChangeEvent event(
+                    this, QAccessibleTableModelChangeEvent::DataChanged);
+                event.setFirstRow(topLeft.row());
+                event.setFirstColumn(topLeft.column());
+                event.setLastRow(topLeft.row());
+                event.setLastColumn(topLeft.column());
+                QAccessible::updateAccessibility(&event);
+            }
+#endif
+            return;
+        }
+    }
     QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
+std::optional<QRect> CListCtrlEx::changedTextStrip(const QModelIndex& cell,
+                                                   const QString& before) const {
+    // Where the cell delegate puts the texts, and how.
+    const QRect area = visualRect(cell);
+    if (!viewport()->rect().intersects(area))
+        return QRect(); // not in view: nothing to draw
+    const int margin = cellTextMargin(cell.column());
+    const QRect textRect = area.adjusted(margin, 0, -margin, 0);
+    const ListColumn* column = core_.GetColumn(cell.column());
+    if (textRect.width() <= 0 || !column)
+        return std::nullopt;
+    const Qt::Alignment align = toQtAlignment(column->align);
+    const QString after = model_->GetItemText(cell.row(), cell.column());
+    const Qt::LayoutDirection direction = viewport()->layoutDirection();
+    const auto was = CellGlyphRun::make(before, font(), direction);
+    const auto now = was ? CellGlyphRun::make(after, font(), direction) : std::nullopt;
+    if (!now)
+        return std::nullopt;
+    const auto wasAt = was->placeInside(textRect, align);
+    const auto nowAt = now->placeInside(textRect, align);
+    if (!wasAt || !nowAt)
+        return std::nullopt;
+    const CellGlyphRun::Span span = CellGlyphRun::changedColumns(*was, *wasAt, *now, *nowAt);
+    if (span.empty())
+        return QRect();
+    return QRect(QPoint(span.left, area.top()), QPoint(span.right, area.bottom())) & area;
 }
 
 void CListCtrlEx::mouseMoveEvent(QMouseEvent* event) {

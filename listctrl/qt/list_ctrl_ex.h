@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,7 @@ class QMenu;
 namespace av {
 
 class CLabelTipCtrl;
+class ListViewStyle;
 class ListCellDelegate;
 class ListExModel;
 class Profile;
@@ -166,6 +168,11 @@ private:
     void onSortIndicatorChanged();
     void toggleColumn(int column);
 
+    // Where in the viewport a cell that showed before needs drawing again for its text now: a
+    // strip around the glyphs that changed, an empty rectangle when none did, nothing when
+    // the whole cell does.
+    std::optional<QRect> changedTextStrip(const QModelIndex& cell, const QString& before) const;
+
     void updateLabelTip(const QPoint& viewportPos, bool force);
     void hideLabelTip();
     void scheduleLabelTipUpdate();
@@ -174,12 +181,20 @@ private:
     ListExModel* model_ = nullptr;
     ListCellDelegate* delegate_ = nullptr;
     CLabelTipCtrl* tip_ = nullptr;
+    ListViewStyle* style_ = nullptr;
     bool syncing_ = false;
     bool showSelectionAlways_ = false;
     bool pointerInside_ = false;
     QPoint lastPointer_;
     HitInfo lastHit_;
     QTimer tipRecheck_;
+    // The cell SetItemText is rewriting, with the text it showed, while the model tells of it.
+    struct TextChange {
+        int row;
+        int column;
+        const QString* before;
+    };
+    std::optional<TextChange> textChange_;
 };
 
 } // namespace av

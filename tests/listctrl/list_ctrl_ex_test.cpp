@@ -13,6 +13,10 @@
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QRegion>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -565,6 +569,77 @@ TEST(ListCtrlExDrawing, RewritingCellsTellsTheViewOnlyOfChangedOnes) {
         EXPECT_EQ(changed.size(), c.notices) << c.what;
     }
     EXPECT_EQ(list.GetItemText(1, 2), "new");
+}
+
+// What a widget was asked to paint since the last clear().
+class PaintedRegion : public QObject {
+public:
+    explicit PaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion region;
+};
+
+QImage rgb(const QPixmap& pixmap) {
+    return pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A clock ticking in a cell draws again only a strip around the digits that changed; other
+// texts draw their whole cell again. Either way the window then shows what drawing the whole
+// list afresh shows.
+TEST(ListCtrlExDrawing, ChangedTextsDrawAgainAroundWhatChanged) {
+    enum class Drawn { Digit, Strip, Cell };
+    struct Case {
+        const char* what;
+        ColumnAlign align;
+        const char* before;
+        const char* after;
+        Drawn drawn;
+    };
+    const std::vector<Case> cases = {
+        {"seconds tick", ColumnAlign::Left, "00:12:34", "00:12:35", Drawn::Digit},
+        {"right-aligned count", ColumnAlign::Right, "1024", "1025", Drawn::Digit},
+        {"tens of seconds", ColumnAlign::Left, "00:12:39", "00:12:40", Drawn::Strip},
+        {"hour turns", ColumnAlign::Left, "00:59:59", "01:00:00", Drawn::Strip},
+        {"centred number grows", ColumnAlign::Center, "99", "100", Drawn::Strip},
+        {"a name", ColumnAlign::Left, "pilot12", "pilot13", Drawn::Cell},
+    };
+    for (const Case& c : cases) {
+        CListCtrlEx list;
+        list.SetExtendedStyle(kOwnerStyle);
+        list.InsertColumn(0, "C0", ColumnAlign::Left, 60);
+        list.InsertColumn(1, "C1", c.align, 120);
+        list.resize(300, 200);
+        list.show();
+        addRows(list, 3);
+        list.SetItemText(1, 1, c.before);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        PaintedRegion painted(list.viewport());
+        list.SetItemText(1, 1, c.after);
+        QCoreApplication::processEvents();
+
+        const QRect cell = list.visualRect(list.model()->index(1, 1));
+        const QRect drawn = painted.region.boundingRect();
+        EXPECT_TRUE(cell.contains(drawn)) << c.what;
+        EXPECT_FALSE(drawn.isEmpty()) << c.what;
+        switch (c.drawn) {
+        case Drawn::Digit:
+            EXPECT_LT(drawn.width(), cell.width() / 4) << c.what;
+            break;
+        case Drawn::Strip:
+            EXPECT_LT(drawn.width(), cell.width()) << c.what;
+            break;
+        case Drawn::Cell:
+            EXPECT_EQ(drawn, cell) << c.what;
+            break;
+        }
+        const QImage shown = rgb(list.screen()->grabWindow(list.winId()));
+        EXPECT_EQ(shown, rgb(list.grab())) << c.what;
+    }
 }
 
 // ---- label tips ----
