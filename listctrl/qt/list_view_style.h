@@ -1,0 +1,20 @@
+#pragma once
+// The application's style for a list whose cell delegate paints each cell's whole background
+// itself: the row panels the tree view asks the style for under every cell (plain unless rows
+// alternate, which these lists never do) are left out, as the delegate covers them anyway.
+// Everything else is the application's style.
+
+#include <QProxyStyle>
+
+namespace av {
+
+class ListViewStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    ListViewStyle();
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+};
+
+} // namespace av
