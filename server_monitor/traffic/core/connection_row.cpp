@@ -1,6 +1,6 @@
 #include "server_monitor/traffic/core/connection_row.h"
 
-#include <cstdio>
+#include <string>
 
 namespace av {
 
@@ -14,8 +14,15 @@ std::string formatConnectDuration(std::int64_t seconds) {
     const auto hours = static_cast<int>((seconds / 3600) % 24);
     const auto minutes = static_cast<int>((seconds / 60) % 60);
     const auto secs = static_cast<int>(seconds % 60);
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", hours, minutes, secs);
+    // "hh:mm:ss", every second for every row: written by hand, snprintf costs ten times more.
+    std::string text = "00:00:00";
+    const auto twoDigits = [&text](std::size_t at, int value) {
+        text[at] = static_cast<char>('0' + value / 10);
+        text[at + 1] = static_cast<char>('0' + value % 10);
+    };
+    twoDigits(0, hours);
+    twoDigits(3, minutes);
+    twoDigits(6, secs);
     return text;
 }
 

@@ -150,7 +150,7 @@ void CConnectDlg::Refresh() {
                 shown[c] = texts[c];
             }
         }
-        keys_[i] = list_->GetItemText(row, sortColumn_).left(kSortKeyLength);
+        keys_[i] = ConnectSortKey(list_->GetItemText(row, sortColumn_).left(kSortKeyLength));
     }
 
     list_->SortItems(&CConnectDlg::compareRows, reinterpret_cast<std::intptr_t>(this));

@@ -84,7 +84,7 @@ private:
     QTimer timer_;
     int sortColumn_ = 0;
     int direction_ = 1;
-    std::array<QString, kConnectionCount> keys_;
+    std::array<ConnectSortKey, kConnectionCount> keys_;
     // The game bytes of the cells each entry's row shows, as of its last refresh; meaningful
     // only while the entry has a row.
     using RowBytes = std::array<std::string, kConnectColumnCount>;

@@ -7,32 +7,32 @@ namespace av {
 
 namespace {
 
-int compareText(const QString& a, const QString& b) {
-    const int c = QString::localeAwareCompare(a.toCaseFolded(), b.toCaseFolded());
+int compareText(const ConnectSortKey& a, const ConnectSortKey& b) {
+    const int c = QString::localeAwareCompare(a.folded, b.folded);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-int text(const QString& a, const QString& b, int d) {
-    if (a.isEmpty())
+int text(const ConnectSortKey& a, const ConnectSortKey& b, int d) {
+    if (a.text.isEmpty())
         return d;
-    if (b.isEmpty())
+    if (b.text.isEmpty())
         return -d;
     return d * compareText(a, b);
 }
 
-int textReversed(const QString& a, const QString& b, int d) {
-    if (a.isEmpty())
+int textReversed(const ConnectSortKey& a, const ConnectSortKey& b, int d) {
+    if (a.text.isEmpty())
         return -d;
-    if (b.isEmpty())
+    if (b.text.isEmpty())
         return d;
     return -d * compareText(a, b);
 }
 
-int unknownLast(const QString& a, const QString& b, int d) {
+int unknownLast(const ConnectSortKey& a, const ConnectSortKey& b, int d) {
     static const QString unknown = QString::fromUtf8(kUnknownText.data(), kUnknownText.size());
-    if (a == unknown)
+    if (a.text == unknown)
         return d;
-    if (b == unknown)
+    if (b.text == unknown)
         return -d;
     return text(a, b, d);
 }
@@ -81,7 +81,8 @@ quint32 connectAddressValue(const QString& text) {
     return (quint32{o[0]} << 24) | (quint32{o[1]} << 16) | (quint32{o[2]} << 8) | quint32{o[3]};
 }
 
-int compareConnectKeys(ConnectCompare kind, const QString& a, const QString& b, int d) {
+int compareConnectKeys(ConnectCompare kind, const ConnectSortKey& a, const ConnectSortKey& b,
+                       int d) {
     switch (kind) {
     case ConnectCompare::Text:
         return text(a, b, d);
@@ -90,9 +91,9 @@ int compareConnectKeys(ConnectCompare kind, const QString& a, const QString& b, 
     case ConnectCompare::UnknownLast:
         return unknownLast(a, b, d);
     case ConnectCompare::Number:
-        return number(a, b, d);
+        return number(a.text, b.text, d);
     case ConnectCompare::Address:
-        return address(a, b, d);
+        return address(a.text, b.text, d);
     }
     return 0;
 }

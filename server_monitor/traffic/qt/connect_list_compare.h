@@ -16,7 +16,16 @@ enum class ConnectCompare {
     Address,      // dotted IPv4 in numeric order
 };
 
-int compareConnectKeys(ConnectCompare kind, const QString& a, const QString& b, int d);
+// A row's key text, with its case folded once for all the comparisons of a sort.
+struct ConnectSortKey {
+    ConnectSortKey() = default;
+    explicit ConnectSortKey(const QString& key) : text(key), folded(key.toCaseFolded()) {}
+    QString text;
+    QString folded;
+};
+
+int compareConnectKeys(ConnectCompare kind, const ConnectSortKey& a, const ConnectSortKey& b,
+                       int d);
 
 // The numeric value of a dotted address in host order; a text that is no dotted address
 // compares as 255.255.255.255, the value the classic conversion gives to what it refuses.
