@@ -54,9 +54,10 @@ struct CellGlyphRun::FontRun {
     std::array<qreal, kAlphabetSize> advance{};
     qreal baseline = 0;  // below the line's top
     qreal height = 0;    // ascent and descent
-    // How far a glyph's image may reach past its advance, either side: its outline's overhang,
-    // and antialiasing and the rounding of the pen position.
-    qreal reach = 0;
+    // Where each glyph's image may reach, from its pen position: its outline's bounds, and a
+    // margin for antialiasing and the rounding of the pen position.
+    std::array<qreal, kAlphabetSize> inkLeft{};
+    std::array<qreal, kAlphabetSize> inkRight{};
 };
 
 namespace {
@@ -115,12 +116,11 @@ void examine(FontRun& f) {
     }
     if (x != line.naturalTextWidth() || x != line.horizontalAdvance())
         return;
-    qreal overhang = 0;
     for (std::size_t k = 0; k < kAlphabetSize; ++k) {
         const QRectF ink = raw.boundingRect(f.glyph[k]);
-        overhang = std::max({overhang, -ink.left(), ink.right() - f.advance[k]});
+        f.inkLeft[k] = std::floor(ink.left()) - kImagePad;
+        f.inkRight[k] = std::ceil(ink.right()) + kImagePad;
     }
-    f.reach = std::ceil(overhang) + kImagePad;
     f.raw = raw;
     f.baseline = positions.front().y();
     f.height = line.ascent() + line.descent();
@@ -166,11 +166,11 @@ std::optional<CellGlyphRun> CellGlyphRun::make(const QString& text, const QFont&
     if (!f || !f->plain)
         return std::nullopt;
     CellGlyphRun run(*f);
-    run.glyphs_.reserve(text.size());
+    run.chars_.reserve(text.size());
     run.x_.reserve(text.size());
     for (const QChar c : text) {
-        const auto k = static_cast<std::size_t>(alphabetIndex(c));
-        run.glyphs_.append(f->glyph[k]);
+        const auto k = static_cast<std::uint8_t>(alphabetIndex(c));
+        run.chars_.append(k);
         run.x_.append(run.advance_);
         run.advance_ += f->advance[k];
     }
@@ -196,17 +196,25 @@ std::optional<QPointF> CellGlyphRun::placeInside(const QRect& rect,
     return at;
 }
 
+qreal CellGlyphRun::inkLeft(qsizetype i) const {
+    return x_[i] + font_->inkLeft[chars_[i]];
+}
+
+qreal CellGlyphRun::inkRight(qsizetype i) const {
+    return x_[i] + font_->inkRight[chars_[i]];
+}
+
 void CellGlyphRun::draw(QPainter& painter, QPointF lineTopLeft) const {
     qsizetype first = 0;
-    qsizetype end = glyphs_.size();
+    qsizetype end = chars_.size();
     const QPaintEngine* engine = painter.paintEngine();
     const QTransform& toDevice = painter.deviceTransform();
     if (engine && !engine->systemClip().isEmpty() && toDevice.type() <= QTransform::TxTranslate) {
         const QRect painted = engine->systemClip().boundingRect();
         const qreal origin = toDevice.dx() + lineTopLeft.x();
         const auto outside = [&](qsizetype i) {
-            return origin + start(i + 1) + font_->reach < painted.left() ||
-                   origin + start(i) - font_->reach > painted.right() + 1;
+            return origin + inkRight(i) < painted.left() ||
+                   origin + inkLeft(i) > painted.right() + 1;
         };
         while (first < end && outside(first))
             ++first;
@@ -215,11 +223,14 @@ void CellGlyphRun::draw(QPainter& painter, QPointF lineTopLeft) const {
         if (first == end)
             return;
     }
-    QList<quint32> glyphs(glyphs_.begin() + first, glyphs_.begin() + end);
+    QList<quint32> glyphs;
     QList<QPointF> positions;
+    glyphs.reserve(end - first);
     positions.reserve(end - first);
-    for (qsizetype i = first; i < end; ++i)
+    for (qsizetype i = first; i < end; ++i) {
+        glyphs.append(font_->glyph[chars_[i]]);
         positions.append(QPointF(x_[i], font_->baseline));
+    }
     QGlyphRun run;
     run.setRawFont(font_->raw);
     run.setGlyphIndexes(glyphs);
@@ -229,11 +240,11 @@ void CellGlyphRun::draw(QPainter& painter, QPointF lineTopLeft) const {
 
 CellGlyphRun::Span CellGlyphRun::changedColumns(const CellGlyphRun& before, QPointF beforeAt,
                                                 const CellGlyphRun& after, QPointF afterAt) {
-    const qsizetype nb = before.glyphs_.size();
-    const qsizetype na = after.glyphs_.size();
+    const qsizetype nb = before.chars_.size();
+    const qsizetype na = after.chars_.size();
     const bool sameLine = before.font_ == after.font_ && beforeAt.y() == afterAt.y();
     const auto samePlace = [&](qsizetype i, qsizetype j) {
-        return sameLine && before.glyphs_[i] == after.glyphs_[j] &&
+        return sameLine && before.chars_[i] == after.chars_[j] &&
                beforeAt.x() + before.x_[i] == afterAt.x() + after.x_[j];
     };
     qsizetype prefix = 0;
@@ -246,22 +257,21 @@ CellGlyphRun::Span CellGlyphRun::changedColumns(const CellGlyphRun& before, QPoi
     qreal left = 0;
     qreal right = 0;
     bool any = false;
-    // Glyphs first to last of run, drawn at at.
-    const auto take = [&](const CellGlyphRun& run, QPointF at, qsizetype first, qsizetype last) {
-        if (first > last)
-            return;
-        const qreal from = at.x() + run.start(first);
-        const qreal to = at.x() + run.start(last + 1);
-        left = any ? std::min(left, from) : from;
-        right = any ? std::max(right, to) : to;
-        any = true;
+    // The images of the glyphs from first to before end of run, drawn at at.
+    const auto take = [&](const CellGlyphRun& run, QPointF at, qsizetype first, qsizetype end) {
+        for (qsizetype i = first; i < end; ++i) {
+            const qreal from = at.x() + run.inkLeft(i);
+            const qreal to = at.x() + run.inkRight(i);
+            left = any ? std::min(left, from) : from;
+            right = any ? std::max(right, to) : to;
+            any = true;
+        }
     };
-    take(before, beforeAt, prefix, nb - 1 - suffix);
-    take(after, afterAt, prefix, na - 1 - suffix);
+    take(before, beforeAt, prefix, nb - suffix);
+    take(after, afterAt, prefix, na - suffix);
     if (!any)
         return {};
-    const qreal reach = std::max(before.font_->reach, after.font_->reach);
-    return {static_cast<int>(std::floor(left - reach)), static_cast<int>(std::ceil(right + reach))};
+    return {static_cast<int>(std::floor(left)), static_cast<int>(std::ceil(right))};
 }
 
 } // namespace av

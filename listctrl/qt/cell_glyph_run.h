@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVarLengthArray>
 
+#include <cstdint>
 #include <optional>
 
 namespace av {
@@ -51,12 +52,13 @@ public:
 private:
     static constexpr qsizetype kUsualLength = 16;
     explicit CellGlyphRun(const FontRun& font) : font_(&font) {}
-    // Where glyph i starts, from the run's start; i may be the count, for where the run ends.
-    qreal start(qsizetype i) const { return i < x_.size() ? x_[i] : advance_; }
+    // How far left and right of the run's start glyph i's image may reach.
+    qreal inkLeft(qsizetype i) const;
+    qreal inkRight(qsizetype i) const;
 
     const FontRun* font_;
-    QVarLengthArray<quint32, kUsualLength> glyphs_;
-    QVarLengthArray<qreal, kUsualLength> x_;
+    QVarLengthArray<std::uint8_t, kUsualLength> chars_; // places in the alphabet
+    QVarLengthArray<qreal, kUsualLength> x_;             // pen positions from the run's start
     qreal advance_ = 0;
 };
 
