@@ -46,46 +46,52 @@ void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         background = toQColor(core.GetBkColor());
     }
 
-    painter->save();
     painter->fillRect(option.rect, background);
     const int margin = cellTextMargin(column);
     const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
-    if (textRect.width() > 0) {
-        const QString full = index.data(Qt::DisplayRole).toString();
-        const auto* c = core.GetColumn(column);
-        const Qt::Alignment columnAlign = c ? toQtAlignment(c->align) : Qt::AlignLeft;
-        painter->setFont(option.font);
-        painter->setPen(text);
-        // Most texts fit, and one layout then both measures and draws them. It is made in the
-        // font the label tips measure with, so that both agree on which texts are cut off.
-        std::optional<bool> fits;
-        const Qt::LayoutDirection direction = painter->layoutDirection();
-        if (const auto run = CellGlyphRun::make(full, option.font, direction)) {
-            if (const auto at = run->placeInside(textRect, columnAlign)) {
-                run->draw(*painter, *at);
-                painter->restore();
-                return;
-            }
-            fits = run->width() <= textRect.width();
-        } else if (CellTextLine::isPlain(full, option.font, direction)) {
-            const CellTextLine line(full, option.font, direction);
-            fits = line.width() <= textRect.width();
-            if (*fits && line.drawInside(*painter, textRect, columnAlign)) {
-                painter->restore();
-                return;
-            }
+    if (textRect.width() <= 0)
+        return;
+    const QString full = index.data(Qt::DisplayRole).toString();
+    const auto* c = core.GetColumn(column);
+    const Qt::Alignment columnAlign = c ? toQtAlignment(c->align) : Qt::AlignLeft;
+    const Qt::LayoutDirection direction = painter->layoutDirection();
+    // The texts that change every second are numbers and times: drawn as glyphs, with only the
+    // pen to set and put back.
+    std::optional<bool> fits;
+    const auto run = CellGlyphRun::make(full, option.font, direction);
+    if (run) {
+        if (const auto at = run->placeInside(textRect, columnAlign)) {
+            const QPen pen = painter->pen();
+            painter->setPen(text);
+            run->draw(*painter, *at);
+            painter->setPen(pen);
+            return;
         }
-        if (!fits)
-            fits = option.fontMetrics.horizontalAdvance(full) <= textRect.width();
-        // Measuring is cheaper than eliding.
-        const QString shown =
-            *fits ? full : option.fontMetrics.elidedText(full, Qt::ElideRight, textRect.width());
-        // A cut-off text starts at the left margin whatever the alignment, where its label tip
-        // starts too.
-        const Qt::Alignment align = shown == full ? columnAlign : Qt::AlignLeft;
-        painter->drawText(textRect, static_cast<int>(align | Qt::AlignVCenter) | Qt::TextSingleLine,
-                          shown);
+        fits = run->width() <= textRect.width();
     }
+    painter->save();
+    painter->setFont(option.font);
+    painter->setPen(text);
+    // Most other texts fit, and one layout then both measures and draws them. It is made in the
+    // font the label tips measure with, so that both agree on which texts are cut off.
+    if (!run && CellTextLine::isPlain(full, option.font, direction)) {
+        const CellTextLine line(full, option.font, direction);
+        fits = line.width() <= textRect.width();
+        if (*fits && line.drawInside(*painter, textRect, columnAlign)) {
+            painter->restore();
+            return;
+        }
+    }
+    if (!fits)
+        fits = option.fontMetrics.horizontalAdvance(full) <= textRect.width();
+    // Measuring is cheaper than eliding.
+    const QString shown =
+        *fits ? full : option.fontMetrics.elidedText(full, Qt::ElideRight, textRect.width());
+    // A cut-off text starts at the left margin whatever the alignment, where its label tip
+    // starts too.
+    const Qt::Alignment align = shown == full ? columnAlign : Qt::AlignLeft;
+    painter->drawText(textRect, static_cast<int>(align | Qt::AlignVCenter) | Qt::TextSingleLine,
+                      shown);
     painter->restore();
 }
 

@@ -224,7 +224,7 @@ void CListCtrlEx::DeleteAllItems() {
 
 bool CListCtrlEx::SetItemText(int row, int column, const QString& text) {
     const QString before = model_->GetItemText(row, column);
-    textChange_ = TextChange{row, column, &before};
+    textChange_ = TextChange{row, column, &before, &text};
     const bool ok = model_->SetItemText(row, column, text);
     textChange_.reset();
     return ok;
@@ -499,7 +499,7 @@ void CListCtrlEx::dataChanged(const QModelIndex& topLeft, const QModelIndex& bot
     // place, so there is no editor to tell.
     if (textChange_ && topLeft == bottomRight && topLeft.row() == textChange_->row &&
         topLeft.column() == textChange_->column) {
-        if (const auto strip = changedTextStrip(topLeft, *textChange_->before)) {
+        if (const auto strip = changedTextStrip(topLeft, *textChange_->before, *textChange_->after)) {
             if (isVisible() && !strip->isEmpty())
                 viewport()->update(*strip);
 #if QT_CONFIG(accessibility)
@@ -519,8 +519,8 @@ void CListCtrlEx::dataChanged(const QModelIndex& topLeft, const QModelIndex& bot
     QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
 }
 
-std::optional<QRect> CListCtrlEx::changedTextStrip(const QModelIndex& cell,
-                                                   const QString& before) const {
+std::optional<QRect> CListCtrlEx::changedTextStrip(const QModelIndex& cell, const QString& before,
+                                                   const QString& after) const {
     // Where the cell delegate puts the texts, and how.
     const QRect area = visualRect(cell);
     if (!viewport()->rect().intersects(area))
@@ -531,7 +531,6 @@ std::optional<QRect> CListCtrlEx::changedTextStrip(const QModelIndex& cell,
     if (textRect.width() <= 0 || !column)
         return std::nullopt;
     const Qt::Alignment align = toQtAlignment(column->align);
-    const QString after = model_->GetItemText(cell.row(), cell.column());
     const Qt::LayoutDirection direction = viewport()->layoutDirection();
     const auto was = CellGlyphRun::make(before, font(), direction);
     const auto now = was ? CellGlyphRun::make(after, font(), direction) : std::nullopt;

@@ -171,7 +171,8 @@ private:
     // Where in the viewport a cell that showed before needs drawing again for its text now: a
     // strip around the glyphs that changed, an empty rectangle when none did, nothing when
     // the whole cell does.
-    std::optional<QRect> changedTextStrip(const QModelIndex& cell, const QString& before) const;
+    std::optional<QRect> changedTextStrip(const QModelIndex& cell, const QString& before,
+                                          const QString& after) const;
 
     void updateLabelTip(const QPoint& viewportPos, bool force);
     void hideLabelTip();
@@ -188,11 +189,13 @@ private:
     QPoint lastPointer_;
     HitInfo lastHit_;
     QTimer tipRecheck_;
-    // The cell SetItemText is rewriting, with the text it showed, while the model tells of it.
+    // The cell SetItemText is rewriting, with the text it showed and the one it shows, while
+    // the model tells of it.
     struct TextChange {
         int row;
         int column;
         const QString* before;
+        const QString* after;
     };
     std::optional<TextChange> textChange_;
 };

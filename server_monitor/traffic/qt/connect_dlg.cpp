@@ -136,23 +136,30 @@ void CConnectDlg::Refresh() {
         const auto texts = connectionRowTexts(entry, now);
         RowBytes& shown = shownBytes_[i];
         int row = list_->FindItemByData(static_cast<std::intptr_t>(i));
+        const auto keyColumn = static_cast<std::size_t>(sortColumn_);
+        bool keyChanged = sortColumn_ != keysColumn_;
         if (row < 0) {
             for (std::size_t c = 0; c < kConnectColumnCount; ++c)
                 cells[c] = display(texts[c]);
             row = list_->UpdateItemByData(static_cast<std::intptr_t>(i), cells);
             shown = texts;
+            keyChanged = true;
         } else {
             // Most cells show the same bytes as a second ago: those are not converted again.
             for (std::size_t c = 0; c < kConnectColumnCount; ++c) {
                 if (texts[c] == shown[c])
                     continue;
-                list_->SetItemText(row, static_cast<int>(c), display(texts[c]));
+                cells[c] = display(texts[c]);
+                list_->SetItemText(row, static_cast<int>(c), cells[c]);
                 shown[c] = texts[c];
+                keyChanged = keyChanged || c == keyColumn;
             }
         }
-        keys_[i] = ConnectSortKey(list_->GetItemText(row, sortColumn_).left(kSortKeyLength));
+        if (keyChanged)
+            keys_[i] = ConnectSortKey(list_->GetItemText(row, sortColumn_).left(kSortKeyLength));
     }
 
+    keysColumn_ = sortColumn_;
     list_->SortItems(&CConnectDlg::compareRows, reinterpret_cast<std::intptr_t>(this));
 
     // The selection stayed with its rows; the focus goes to the last selected row, or to none,

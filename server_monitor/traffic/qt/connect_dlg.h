@@ -84,7 +84,9 @@ private:
     QTimer timer_;
     int sortColumn_ = 0;
     int direction_ = 1;
+    // Each listed entry's key in the sort column keysColumn_, made anew when its text changes.
     std::array<ConnectSortKey, kConnectionCount> keys_;
+    int keysColumn_ = -1;
     // The game bytes of the cells each entry's row shows, as of its last refresh; meaningful
     // only while the entry has a row.
     using RowBytes = std::array<std::string, kConnectColumnCount>;
