@@ -26,9 +26,9 @@ constexpr char16_t kAlphabet[] = u"0123456789:.,-+/%";
 constexpr std::size_t kAlphabetSize = std::size(kAlphabet) - 1;
 // Lists seldom use more than a font or two; fonts past these are left to shaping.
 constexpr std::size_t kMaxFonts = 8;
-// A glyph's image may reach a pixel past its outline each side (antialiasing, rounding of the
-// pen position); one more for safety.
-constexpr int kImagePad = 2;
+// A glyph's image lies within its outline's bounds rounded out to whole pixels; a pixel more
+// each side against rounding of the pen position.
+constexpr int kImagePad = 1;
 constexpr qreal kUnboundedLineWidth = 0x01000000;
 
 // Each ASCII character's place in the alphabet, or -1.

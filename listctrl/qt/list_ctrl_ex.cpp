@@ -331,8 +331,15 @@ std::vector<std::intptr_t> CListCtrlEx::GetItemDataInView() const {
     if (top < 0)
         return shown;
     const int bottom = viewport()->height();
-    for (int row = top; row < core_.GetItemCount(); ++row) {
-        if (visualRect(model_->index(row, 0)).top() >= bottom)
+    int end = core_.GetItemCount();
+    // Rows of one height follow each other down the view: where the first shown starts says
+    // how many more fit.
+    const QRect first = visualRect(model_->index(top, 0));
+    if (uniformRowHeights() && first.height() > 0)
+        end = std::min(end, top + std::max(0, bottom - first.top() + first.height() - 1) /
+                                      first.height());
+    for (int row = top; row < end; ++row) {
+        if (!uniformRowHeights() && visualRect(model_->index(row, 0)).top() >= bottom)
             break;
         shown.push_back(core_.GetItemData(row));
     }

@@ -278,6 +278,14 @@ TEST(ListCtrlExRows, KeepInViewPutsTheFirstRemainingShownRowBackOnTop) {
     ASSERT_LT(shown.size(), 40u);
     EXPECT_EQ(shown.front(), 120);
     EXPECT_EQ(shown.back(), 120 + static_cast<std::intptr_t>(shown.size()) - 1);
+    // Exactly the rows seen in the view, the last one perhaps in part.
+    std::vector<std::intptr_t> seen;
+    for (int r = 0; r < list.GetItemCount(); ++r) {
+        const QRect rect = list.visualRect(list.model()->index(r, 0));
+        if (rect.bottom() >= 0 && rect.top() < list.viewport()->height())
+            seen.push_back(list.GetItemData(r));
+    }
+    EXPECT_EQ(shown, seen);
 
     struct Case {
         const char* what;
