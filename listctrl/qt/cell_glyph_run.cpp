@@ -210,8 +210,22 @@ void CellGlyphRun::draw(QPainter& painter, QPointF lineTopLeft) const {
     const QPaintEngine* engine = painter.paintEngine();
     const QTransform& toDevice = painter.deviceTransform();
     if (engine && !engine->systemClip().isEmpty() && toDevice.type() <= QTransform::TxTranslate) {
-        const QRect painted = engine->systemClip().boundingRect();
+        // What is painted of this line: other rows' strips may reach wider.
         const qreal origin = toDevice.dx() + lineTopLeft.x();
+        qreal inkFrom = inkLeft(0);
+        qreal inkTo = inkRight(0);
+        for (qsizetype i = 1; i < end; ++i) {
+            inkFrom = std::min(inkFrom, inkLeft(i));
+            inkTo = std::max(inkTo, inkRight(i));
+        }
+        const int top = static_cast<int>(std::floor(toDevice.dy() + lineTopLeft.y())) - kImagePad;
+        const int left = static_cast<int>(std::floor(origin + inkFrom));
+        const int right = static_cast<int>(std::ceil(origin + inkTo));
+        const QRect line(left, top, right - left + 1,
+                         static_cast<int>(std::ceil(font_->height)) + 2 * kImagePad + 1);
+        const QRect painted = engine->systemClip().intersected(line).boundingRect();
+        if (painted.isEmpty())
+            return;
         const auto outside = [&](qsizetype i) {
             return origin + inkRight(i) < painted.left() ||
                    origin + inkLeft(i) > painted.right() + 1;

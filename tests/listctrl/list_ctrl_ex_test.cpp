@@ -650,6 +650,30 @@ TEST(ListCtrlExDrawing, ChangedTextsDrawAgainAroundWhatChanged) {
     }
 }
 
+// Rows whose clocks tick together are drawn in one go, each within its own strip.
+TEST(ListCtrlExDrawing, ClocksTickingTogetherShowWhatAFreshDrawingShows) {
+    CListCtrlEx list;
+    list.SetExtendedStyle(kOwnerStyle);
+    list.InsertColumn(0, "C0", ColumnAlign::Left, 90);
+    list.InsertColumn(1, "C1", ColumnAlign::Right, 90);
+    list.resize(300, 200);
+    list.show();
+    const std::vector<std::array<const char*, 2>> ticks = {
+        {"00:12:39", "00:12:40"}, {"00:12:34", "00:12:35"}, {"09:59:59", "10:00:00"}, {"7", "8"}};
+    for (std::size_t r = 0; r < ticks.size(); ++r) {
+        list.InsertItem(static_cast<int>(r), ticks[r][0]);
+        list.SetItemText(static_cast<int>(r), 1, ticks[r][0]);
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QCoreApplication::processEvents();
+    for (std::size_t r = 0; r < ticks.size(); ++r) {
+        list.SetItemText(static_cast<int>(r), 0, ticks[r][1]);
+        list.SetItemText(static_cast<int>(r), 1, ticks[r][1]);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rgb(list.screen()->grabWindow(list.winId())), rgb(list.grab()));
+}
+
 // ---- label tips ----
 
 class LabelTips : public ::testing::Test {
