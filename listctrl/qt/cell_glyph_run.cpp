@@ -9,7 +9,6 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <QTextLine>
-#include <QTextOption>
 
 #include <algorithm>
 #include <array>
@@ -29,7 +28,6 @@ constexpr std::size_t kMaxFonts = 8;
 // A glyph's image lies within its outline's bounds rounded out to whole pixels; a pixel more
 // each side against rounding of the pen position.
 constexpr int kImagePad = 1;
-constexpr qreal kUnboundedLineWidth = 0x01000000;
 
 // Each ASCII character's place in the alphabet, or -1.
 constexpr std::array<std::int8_t, 128> kAlphabetIndex = [] {
@@ -74,18 +72,9 @@ void examine(FontRun& f) {
             probe += QChar(b);
         }
     }
-    QTextLayout layout(probe, f.font);
-    QTextOption option;
-    option.setTextDirection(Qt::LeftToRight);
-    option.setAlignment(Qt::AlignLeft);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(kUnboundedLineWidth);
-    line.setPosition(QPointF(0, 0));
-    layout.endLayout();
-
+    const CellTextLine laidOut(probe, f.font, Qt::LeftToRight);
+    const QTextLayout& layout = laidOut.layout();
+    const QTextLine line = layout.lineAt(0);
     const QList<QGlyphRun> runs = layout.glyphRuns();
     if (runs.size() != 1)
         return;
@@ -184,11 +173,7 @@ int CellGlyphRun::width() const {
 std::optional<QPointF> CellGlyphRun::placeInside(const QRect& rect,
                                                  Qt::Alignment horizontal) const {
     const qreal top = (rect.height() - font_->height) / 2;
-    qreal left = 0;
-    if (horizontal & Qt::AlignRight)
-        left = rect.width() - advance_;
-    else if (horizontal & Qt::AlignHCenter)
-        left = (rect.width() - advance_) / 2;
+    const qreal left = alignedLeft(rect.width(), advance_, horizontal);
     const QRectF area(rect);
     const QPointF at(area.x() + left, area.y() + top);
     if (!area.contains(QRectF(at, QSizeF(advance_, font_->height))))

@@ -15,6 +15,14 @@ constexpr qreal kUnboundedLineWidth = 0x01000000;
 
 } // namespace
 
+qreal alignedLeft(qreal space, qreal width, Qt::Alignment horizontal) {
+    if (horizontal & Qt::AlignRight)
+        return space - width;
+    if (horizontal & Qt::AlignHCenter)
+        return (space - width) / 2;
+    return 0;
+}
+
 bool CellTextLine::isPlain(const QString& text, const QFont& font, Qt::LayoutDirection direction) {
     if (text.size() < 2 || text.back().isSpace() || direction != Qt::LeftToRight ||
         font.underline() || font.overline() || font.strikeOut())
@@ -54,20 +62,12 @@ bool CellTextLine::drawInside(QPainter& painter, const QRect& rect,
     const qreal width = line.naturalTextWidth();
     const qreal height = line.ascent() + line.descent();
     const qreal top = (rect.height() - height) / 2;
-    qreal boundsLeft = 0;
-    if (horizontal & Qt::AlignRight)
-        boundsLeft = rect.width() - width;
-    else if (horizontal & Qt::AlignHCenter)
-        boundsLeft = (rect.width() - width) / 2;
+    const qreal boundsLeft = alignedLeft(rect.width(), width, horizontal);
     const QRectF area(rect);
     if (!area.contains(QRectF(area.x() + boundsLeft, area.y() + top, width, height)))
         return false;
     // The glyphs are placed by the advance, the bounds by the width, as drawText does.
-    qreal left = 0;
-    if (horizontal & Qt::AlignRight)
-        left = area.width() - line.horizontalAdvance();
-    else if (horizontal & Qt::AlignHCenter)
-        left = (area.width() - line.horizontalAdvance()) / 2;
+    const qreal left = alignedLeft(area.width(), line.horizontalAdvance(), horizontal);
     line.draw(&painter, QPointF(area.x() + left, area.y() + top));
     return true;
 }

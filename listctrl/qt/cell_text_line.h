@@ -13,6 +13,10 @@
 
 namespace av {
 
+// Where a text of the given width starts in a space of the given width, from the space's left,
+// when placed across it by horizontal (left, right or centred) as drawText places it.
+qreal alignedLeft(qreal space, qreal width, Qt::Alignment horizontal);
+
 class CellTextLine {
 public:
     CellTextLine(const QString& text, const QFont& font, Qt::LayoutDirection direction);
@@ -25,6 +29,8 @@ public:
     // or centred), unless it would reach out of rect (drawText clips such a text): then draws
     // nothing and says so.
     bool drawInside(QPainter& painter, const QRect& rect, Qt::Alignment horizontal) const;
+    // The text laid out, on its one line.
+    const QTextLayout& layout() const { return layout_; }
 
 private:
     QTextLayout layout_;
