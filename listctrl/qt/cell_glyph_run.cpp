@@ -50,8 +50,8 @@ struct CellGlyphRun::FontRun {
     QRawFont raw;
     std::array<quint32, kAlphabetSize> glyph{};
     std::array<qreal, kAlphabetSize> advance{};
-    qreal baseline = 0;  // below the line's top
-    qreal height = 0;    // ascent and descent
+    qreal baseline = 0; // below the line's top
+    qreal height = 0;   // ascent and descent
     // Where each glyph's image may reach, from its pen position: its outline's bounds, and a
     // margin for antialiasing and the rounding of the pen position.
     std::array<qreal, kAlphabetSize> inkLeft{};

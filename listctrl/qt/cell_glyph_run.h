@@ -58,7 +58,7 @@ private:
 
     const FontRun* font_;
     QVarLengthArray<std::uint8_t, kUsualLength> chars_; // places in the alphabet
-    QVarLengthArray<qreal, kUsualLength> x_;             // pen positions from the run's start
+    QVarLengthArray<qreal, kUsualLength> x_;            // pen positions from the run's start
     qreal advance_ = 0;
 };
 

@@ -223,8 +223,7 @@ void CListCtrlEx::DeleteAllItems() {
 }
 
 bool CListCtrlEx::SetItemText(int row, int column, const QString& text) {
-    const QString before = model_->GetItemText(row, column);
-    textChange_ = TextChange{row, column, &before, &text};
+    textChange_ = TextChange{row, column, &text};
     const bool ok = model_->SetItemText(row, column, text);
     textChange_.reset();
     return ok;
@@ -504,9 +503,12 @@ void CListCtrlEx::dataChanged(const QModelIndex& topLeft, const QModelIndex& bot
     // A rewritten text of glyphs is drawn again only around the glyphs that changed: a clock
     // ticking in a column redraws its last digit, not its cell. The list edits nothing in
     // place, so there is no editor to tell.
-    if (textChange_ && topLeft == bottomRight && topLeft.row() == textChange_->row &&
+    const std::string* before = model_->ReplacedText();
+    if (textChange_ && before && topLeft == bottomRight && topLeft.row() == textChange_->row &&
         topLeft.column() == textChange_->column) {
-        if (const auto strip = changedTextStrip(topLeft, *textChange_->before, *textChange_->after)) {
+        const QString was =
+            QString::fromUtf8(before->data(), static_cast<qsizetype>(before->size()));
+        if (const auto strip = changedTextStrip(topLeft, was, *textChange_->after)) {
             if (isVisible() && !strip->isEmpty())
                 viewport()->update(*strip);
 #if QT_CONFIG(accessibility)

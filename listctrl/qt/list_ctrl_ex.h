@@ -189,12 +189,11 @@ private:
     QPoint lastPointer_;
     HitInfo lastHit_;
     QTimer tipRecheck_;
-    // The cell SetItemText is rewriting, with the text it showed and the one it shows, while
-    // the model tells of it.
+    // The cell SetItemText is rewriting, with the text it shows now, while the model tells of
+    // it (the model keeps the text it showed).
     struct TextChange {
         int row;
         int column;
-        const QString* before;
         const QString* after;
     };
     std::optional<TextChange> textChange_;

@@ -153,14 +153,20 @@ void ListExModel::DeleteAllItems() {
 bool ListExModel::SetItemText(int row, int column, const QString& text) {
     const std::string bytes = utf8(text);
     // The owners rewrite every cell on each refresh; only a changed cell is drawn again.
-    const bool same = row >= 0 && row < core_.GetItemCount() && column >= 0 &&
-                      column < core_.GetColumnCount() && core_.GetItemText(row, column) == bytes;
+    const bool inside =
+        row >= 0 && row < core_.GetItemCount() && column >= 0 && column < core_.GetColumnCount();
+    const bool same = inside && core_.GetItemText(row, column) == bytes;
+    std::optional<std::string> before;
+    if (inside && !same)
+        before.emplace(core_.GetItemText(row, column));
     if (!core_.SetItemText(row, column, bytes))
         return false;
     if (same)
         return true;
     const QModelIndex cell = index(row, column);
+    replaced_ = std::move(before);
     emit dataChanged(cell, cell, {Qt::DisplayRole});
+    replaced_.reset();
     return true;
 }
 

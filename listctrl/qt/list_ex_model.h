@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace av {
 
@@ -38,11 +39,14 @@ public:
     void DeleteAllItems();
     bool SetItemText(int row, int column, const QString& text);
     QString GetItemText(int row, int column) const;
+    // While SetItemText tells the views of a changed cell: the text the cell showed before.
+    const std::string* ReplacedText() const { return replaced_ ? &*replaced_ : nullptr; }
     bool SetItemTextColor(int row, std::optional<Rgb> colour);
     bool SortItems(CListExCore::CompareFunc compare, std::intptr_t param);
 
 private:
     CListExCore& core_;
+    std::optional<std::string> replaced_;
 };
 
 } // namespace av

@@ -35,8 +35,7 @@ QImage paint(const std::function<void(QPainter&)>& draw) {
     return image;
 }
 
-QImage byDrawText(const QString& text, const QFont& font, const QRect& rect,
-                  Qt::Alignment align) {
+QImage byDrawText(const QString& text, const QFont& font, const QRect& rect, Qt::Alignment align) {
     return paint([&](QPainter& p) {
         p.setFont(font);
         p.drawText(rect, static_cast<int>(align | Qt::AlignVCenter) | Qt::TextSingleLine, text);
@@ -67,19 +66,20 @@ std::vector<QFont> fonts() {
 }
 
 const std::vector<QString> kTexts = {"00:12:34", "12:59:59", "10.88.0.2", "-17", "+3.5",
-                                     "100%",     "7/11",     "1,024",     "11", "0.0"};
+                                     "100%",     "7/11",     "1,024",     "11",  "0.0"};
 const std::vector<Qt::Alignment> kAlignments = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
 // Rectangles at odd and even offsets and widths, so that centred texts land on half pixels.
 const std::vector<QRect> kRects = {{6, 0, 60, 24}, {5, 3, 73, 17}, {0, 0, 159, 24}};
 
 std::string describe(const QString& text, const QFont& font, const QRect& rect,
                      Qt::Alignment align) {
-    return (text + " in " + font.toString() + QString(" at %1,%2 %3x%4 align %5")
-                                                  .arg(rect.x())
-                                                  .arg(rect.y())
-                                                  .arg(rect.width())
-                                                  .arg(rect.height())
-                                                  .arg(static_cast<int>(align)))
+    return (text + " in " + font.toString() +
+            QString(" at %1,%2 %3x%4 align %5")
+                .arg(rect.x())
+                .arg(rect.y())
+                .arg(rect.width())
+                .arg(rect.height())
+                .arg(static_cast<int>(align)))
         .toStdString();
 }
 
@@ -168,7 +168,7 @@ TEST(CellTextDrawing, ChangedColumnsCoverEveryPixelThatDiffers) {
         bool narrow; // the span is well inside the text
     };
     const std::vector<Case> cases = {
-        {"00:12:34", "00:12:35", true}, {"00:12:39", "00:12:40", true},
+        {"00:12:34", "00:12:35", true},  {"00:12:39", "00:12:40", true},
         {"00:59:59", "01:00:00", false}, {"9", "10", false},
         {"1.5", "1.25", false},          {"100%", "99%", false},
         {"00:12:34", "00:12:34", false},
@@ -187,7 +187,8 @@ TEST(CellTextDrawing, ChangedColumnsCoverEveryPixelThatDiffers) {
                 const QImage old = paint([&](QPainter& p) { before->draw(p, *beforeAt); });
                 const QImage now = paint([&](QPainter& p) { after->draw(p, *afterAt); });
                 const auto differ = differingColumns(old, now);
-                const auto span = CellGlyphRun::changedColumns(*before, *beforeAt, *after, *afterAt);
+                const auto span =
+                    CellGlyphRun::changedColumns(*before, *beforeAt, *after, *afterAt);
                 const std::string what = std::string(c.before) + " -> " + c.after + " in " +
                                          font.toString().toStdString() + " align " +
                                          std::to_string(static_cast<int>(align));
