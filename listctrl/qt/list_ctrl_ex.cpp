@@ -278,9 +278,14 @@ bool CListCtrlEx::IsItemSelected(int row) const {
 bool CListCtrlEx::SetItemSelected(int row, bool on) {
     if (row < 0 || row >= core_.GetItemCount() || core_.GetColumnCount() == 0)
         return false;
+    // The owners set every row's selection at each refresh; a row already so costs nothing.
+    QItemSelectionModel* selection = selectionModel();
+    if (on ? selection->isRowSelected(row, QModelIndex())
+           : !selection->rowIntersectsSelection(row, QModelIndex()))
+        return true;
     const auto flags = (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
                        QItemSelectionModel::Rows;
-    selectionModel()->select(model_->index(row, 0), flags);
+    selection->select(model_->index(row, 0), flags);
     return true;
 }
 
