@@ -25,10 +25,6 @@ ColumnAlign toColumnAlign(PlayerColumnAlign align) {
     return ColumnAlign::Left;
 }
 
-QString display(std::string_view gameBytes) {
-    return QString::fromStdString(gameText(gameBytes));
-}
-
 bool* settingOf(avclnt::PlayerListSettings& s, int command) {
     switch (command) {
     case avclnt_ui::kCmdDisplaySelf:
@@ -135,7 +131,7 @@ void CAvclntView::showRows(const ConnectionView& view) {
     for (int r = 0; r < count; ++r) {
         const PlayerRow& row = rows[static_cast<std::size_t>(r)];
         for (int c = 0; c < kPlayerColumnCount; ++c)
-            SetItemText(r, c, display(row.cells[static_cast<std::size_t>(c)].view()));
+            SetItemTextUtf8(r, c, gameText(row.cells[static_cast<std::size_t>(c)].view()));
         SetItemData(r, row.slot);
         SetItemTextColor(r, row.own ? OwnRowColour() : QColor());
         SetItemSelected(r, row.selected);

@@ -229,6 +229,13 @@ bool CListCtrlEx::SetItemText(int row, int column, const QString& text) {
     return ok;
 }
 
+bool CListCtrlEx::SetItemTextUtf8(int row, int column, std::string_view text) {
+    textChange_ = TextChange{row, column, nullptr};
+    const bool ok = model_->SetItemTextUtf8(row, column, text);
+    textChange_.reset();
+    return ok;
+}
+
 QString CListCtrlEx::GetItemText(int row, int column) const {
     return model_->GetItemText(row, column);
 }
@@ -513,7 +520,10 @@ void CListCtrlEx::dataChanged(const QModelIndex& topLeft, const QModelIndex& bot
         topLeft.column() == textChange_->column) {
         const QString was =
             QString::fromUtf8(before->data(), static_cast<qsizetype>(before->size()));
-        if (const auto strip = changedTextStrip(topLeft, was, *textChange_->after)) {
+        const QString now = textChange_->after
+                                ? *textChange_->after
+                                : model_->GetItemText(topLeft.row(), topLeft.column());
+        if (const auto strip = changedTextStrip(topLeft, was, now)) {
             if (isVisible() && !strip->isEmpty())
                 viewport()->update(*strip);
 #if QT_CONFIG(accessibility)

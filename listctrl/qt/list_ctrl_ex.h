@@ -85,6 +85,8 @@ public:
     bool DeleteItem(int row);
     void DeleteAllItems();
     bool SetItemText(int row, int column, const QString& text);
+    // The same from UTF-8: a cell that already shows the text costs no conversion.
+    bool SetItemTextUtf8(int row, int column, std::string_view text);
     QString GetItemText(int row, int column) const;
     bool SetItemData(int row, std::intptr_t data) { return core_.SetItemData(row, data); }
     std::intptr_t GetItemData(int row) const { return core_.GetItemData(row); }
@@ -189,8 +191,8 @@ private:
     QPoint lastPointer_;
     HitInfo lastHit_;
     QTimer tipRecheck_;
-    // The cell SetItemText is rewriting, with the text it shows now, while the model tells of
-    // it (the model keeps the text it showed).
+    // The cell SetItemText is rewriting, with the text it shows now when the caller gave it
+    // as such, while the model tells of it (the model keeps the text it showed).
     struct TextChange {
         int row;
         int column;

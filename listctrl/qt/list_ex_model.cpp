@@ -151,7 +151,10 @@ void ListExModel::DeleteAllItems() {
 }
 
 bool ListExModel::SetItemText(int row, int column, const QString& text) {
-    const std::string bytes = utf8(text);
+    return SetItemTextUtf8(row, column, utf8(text));
+}
+
+bool ListExModel::SetItemTextUtf8(int row, int column, std::string_view bytes) {
     // The owners rewrite every cell on each refresh; only a changed cell is drawn again.
     const bool inside =
         row >= 0 && row < core_.GetItemCount() && column >= 0 && column < core_.GetColumnCount();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace av {
 
@@ -38,6 +39,7 @@ public:
     bool DeleteItem(int row);
     void DeleteAllItems();
     bool SetItemText(int row, int column, const QString& text);
+    bool SetItemTextUtf8(int row, int column, std::string_view text);
     QString GetItemText(int row, int column) const;
     // While SetItemText tells the views of a changed cell: the text the cell showed before.
     const std::string* ReplacedText() const { return replaced_ ? &*replaced_ : nullptr; }

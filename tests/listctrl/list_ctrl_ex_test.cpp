@@ -567,6 +567,9 @@ TEST(ListCtrlExDrawing, RewritingCellsTellsTheViewOnlyOfChangedOnes) {
          0},
         {"one new text", [&] { list.SetItemText(1, 2, "new"); }, 1},
         {"that text again", [&] { list.SetItemText(1, 2, "new"); }, 0},
+        {"that text again in UTF-8", [&] { list.SetItemTextUtf8(1, 2, "new"); }, 0},
+        {"a new text in UTF-8", [&] { list.SetItemTextUtf8(1, 2, "n\xc3\xa9w"); }, 1},
+        {"back to the first", [&] { list.SetItemText(1, 2, "new"); }, 1},
         {"same colour", [&] { list.SetItemTextColor(1, QColor(0, 0, 255)); }, 0},
         {"new colour", [&] { list.SetItemTextColor(1, QColor(255, 0, 0)); }, 1},
         {"colour removed", [&] { list.SetItemTextColor(1, QColor()); }, 1},
@@ -666,9 +669,10 @@ TEST(ListCtrlExDrawing, ClocksTickingTogetherShowWhatAFreshDrawingShows) {
     }
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     QCoreApplication::processEvents();
+    // Given as UTF-8 or as text, the same.
     for (std::size_t r = 0; r < ticks.size(); ++r) {
         list.SetItemText(static_cast<int>(r), 0, ticks[r][1]);
-        list.SetItemText(static_cast<int>(r), 1, ticks[r][1]);
+        list.SetItemTextUtf8(static_cast<int>(r), 1, ticks[r][1]);
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(rgb(list.screen()->grabWindow(list.winId())), rgb(list.grab()));
