@@ -28,9 +28,7 @@ CListCtrlEx::CListCtrlEx(QWidget* parent) : QTreeView(parent) {
     delegate_ = new ListCellDelegate(*this, this);
     setItemDelegate(delegate_);
     tip_ = new CLabelTipCtrl(this);
-    style_ = new ListViewStyle();
-    style_->setParent(this);
-    setStyle(style_);
+    setStyle(ListViewStyle::shared());
 
     setRootIsDecorated(false);
     setItemsExpandable(false);

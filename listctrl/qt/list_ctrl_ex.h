@@ -31,7 +31,6 @@ class QMenu;
 namespace av {
 
 class CLabelTipCtrl;
-class ListViewStyle;
 class ListCellDelegate;
 class ListExModel;
 class Profile;
@@ -184,7 +183,6 @@ private:
     ListExModel* model_ = nullptr;
     ListCellDelegate* delegate_ = nullptr;
     CLabelTipCtrl* tip_ = nullptr;
-    ListViewStyle* style_ = nullptr;
     bool syncing_ = false;
     bool showSelectionAlways_ = false;
     bool pointerInside_ = false;

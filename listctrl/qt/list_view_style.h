@@ -11,10 +11,14 @@ namespace av {
 class ListViewStyle : public QProxyStyle {
     Q_OBJECT
 public:
-    ListViewStyle();
+    // The one the lists share, made at the first list and kept by the application.
+    static ListViewStyle* shared();
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
+
+private:
+    ListViewStyle();
 };
 
 } // namespace av
