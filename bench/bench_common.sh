@@ -72,3 +72,40 @@ end_game_test_hosts() {
     "$root/scripts/testhosts" down "$server" "$pilots" "$player" >/dev/null 2>&1 || true
     rm -rf "$out"
 }
+
+# game_programs: avsim, Avmoni and Avclnt of $build, which must be built.
+game_programs() {
+    avsim=$build/avsim/avsim
+    avmoni=$build/server_monitor/program/Avmoni
+    avclnt=$build/client_monitor/program/Avclnt
+    require_programs "avsim Avmoni Avclnt" "$avsim" "$avmoni" "$avclnt"
+}
+
+# start_game_server PORT LIFETIME: avsim's game server on the server host for LIFETIME seconds,
+# listening when this returns (or the run ends); its process id in server_pid.
+start_game_server() {
+    ip netns exec "$server" "$avsim" -server AVBENCH -netport "$1" --exit-after "$2" \
+        --log "$out/server.log" >"$out/server.out" 2>&1 &
+    server_pid=$!
+    pids+=("$server_pid")
+    local _
+    for _ in $(seq 50); do
+        grep -q ' LISTEN ' "$out/server.log" 2>/dev/null && return 0
+        sleep 0.2
+    done
+    echo "the game server did not start" >&2
+    cat "$out/server.out" >&2
+    exit 1
+}
+
+# start_bots PORT COUNT SECONDS: COUNT bots flying on the server, 4 of them from the player
+# host and the others from the pilots host, each for SECONDS.
+start_bots() {
+    local script="aircraft=F-16C_FIGHTING_FALCON start=RWY01_NORTH host=$server_ip port=$1"
+    ip netns exec "$pilots" "$avsim" --bot "user=pilot count=$(($2 - 4)) $script" \
+        --exit-after "$3" --log "$out/pilots.log" >/dev/null 2>"$out/pilots.err" &
+    pids+=($!)
+    ip netns exec "$player" "$avsim" --bot "user=player count=4 $script" \
+        --exit-after "$3" --log "$out/player.log" >/dev/null 2>"$out/player.err" &
+    pids+=($!)
+}

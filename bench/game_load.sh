@@ -36,12 +36,9 @@ warmup=${WARMUP:-8}
     echo "BOTS 5-24, WINDOW 1-600, IDLE 1-120, WARMUP 0-60" >&2
     exit 1
 }
-avsim=$build/avsim/avsim
-avmoni=$build/server_monitor/program/Avmoni
-avclnt=$build/client_monitor/program/Avclnt
 # shellcheck source=bench/bench_common.sh
 source "$root/bench/bench_common.sh"
-require_programs "avsim Avmoni Avclnt" "$avsim" "$avmoni" "$avclnt"
+game_programs
 require_command tcpdump
 require_root "test hosts, capture"
 
@@ -50,19 +47,7 @@ game_test_hosts load
 
 # Every process ends by itself at the latest here.
 lifetime=$((idle + warmup + window + 60))
-ip netns exec "$server" "$avsim" -server AVBENCH -netport "$port" --exit-after "$lifetime" \
-    --log "$out/server.log" >"$out/server.out" 2>&1 &
-server_pid=$!
-pids+=("$server_pid")
-for _ in $(seq 50); do
-    grep -q ' LISTEN ' "$out/server.log" 2>/dev/null && break
-    sleep 0.2
-done
-grep -q ' LISTEN ' "$out/server.log" || {
-    echo "the game server did not start" >&2
-    cat "$out/server.out" >&2
-    exit 1
-}
+start_game_server "$port" "$lifetime"
 
 # Each monitor twice on the same host: with its window in avmoni-window/ (avclnt-window/),
 # headless in avmoni/ (avclnt/).
@@ -164,13 +149,7 @@ for pid in "${watched[@]}"; do
     idle_rate[$pid]=$(awk -v n="$(phase_total idle "$pid" 5)" -v s="$idle_seconds" 'BEGIN {printf "%.1f", n / s}')
 done
 
-bot_script="aircraft=F-16C_FIGHTING_FALCON start=RWY01_NORTH host=$server_ip port=$port"
-ip netns exec "$pilots" "$avsim" --bot "user=pilot count=$((bots - 4)) $bot_script" \
-    --exit-after "$((warmup + window + 30))" --log "$out/pilots.log" >/dev/null 2>"$out/pilots.err" &
-pids+=($!)
-ip netns exec "$player" "$avsim" --bot "user=player count=4 $bot_script" \
-    --exit-after "$((warmup + window + 30))" --log "$out/player.log" >/dev/null 2>"$out/player.err" &
-pids+=($!)
+start_bots "$port" "$bots" "$((warmup + window + 30))"
 sleep "$warmup"
 
 declare -A cpu0

@@ -20,12 +20,9 @@ settle=${SETTLE:-20}
     echo "WINDOW 5-300, SETTLE 0-120" >&2
     exit 1
 }
-avsim=$build/avsim/avsim
-avmoni=$build/server_monitor/program/Avmoni
-avclnt=$build/client_monitor/program/Avclnt
 # shellcheck source=bench/bench_common.sh
 source "$root/bench/bench_common.sh"
-require_programs "avsim Avmoni Avclnt" "$avsim" "$avmoni" "$avclnt"
+game_programs
 require_command valgrind
 require_command callgrind_control
 require_root "test hosts, capture"
@@ -34,13 +31,7 @@ port=7915
 game_test_hosts insn
 # Valgrind starts the programs some fifty times slower; every process ends by itself by then.
 lifetime=$((settle + window + 120))
-ip netns exec "$server" "$avsim" -server AVBENCH -netport "$port" --exit-after "$lifetime" \
-    --log "$out/server.log" >"$out/server.out" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do
-    grep -q ' LISTEN ' "$out/server.log" 2>/dev/null && break
-    sleep 0.2
-done
+start_game_server "$port" "$lifetime"
 
 names=(avmoni-window avmoni avclnt-window avclnt)
 hosts=("$server" "$server" "$player" "$player")
@@ -66,13 +57,7 @@ for _ in $(seq 300); do
 done
 sleep 5
 
-bot_script="aircraft=F-16C_FIGHTING_FALCON start=RWY01_NORTH host=$server_ip port=$port"
-ip netns exec "$pilots" "$avsim" --bot "user=pilot count=20 $bot_script" \
-    --exit-after "$((settle + window + 60))" --log "$out/pilots.log" >/dev/null 2>&1 &
-pids+=($!)
-ip netns exec "$player" "$avsim" --bot "user=player count=4 $bot_script" \
-    --exit-after "$((settle + window + 60))" --log "$out/player.log" >/dev/null 2>&1 &
-pids+=($!)
+start_bots "$port" 24 "$((settle + window + 60))"
 sleep "$settle"
 for pid in "${watched[@]}"; do callgrind_control -z "$pid" >/dev/null 2>&1; done
 sleep "$window"
