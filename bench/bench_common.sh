@@ -81,21 +81,31 @@ game_programs() {
     require_programs "avsim Avmoni Avclnt" "$avsim" "$avmoni" "$avclnt"
 }
 
-# start_game_server PORT LIFETIME: avsim's game server on the server host for LIFETIME seconds,
-# listening when this returns (or the run ends); its process id in server_pid.
-start_game_server() {
-    ip netns exec "$server" "$avsim" -server AVBENCH -netport "$1" --exit-after "$2" \
-        --log "$out/server.log" >"$out/server.out" 2>&1 &
-    server_pid=$!
-    pids+=("$server_pid")
+# wait_for_line FILE PATTERN: waits up to ten seconds for a line of FILE to match PATTERN (grep's
+# basic expression); fails if none does.
+wait_for_line() {
     local _
     for _ in $(seq 50); do
-        grep -q ' LISTEN ' "$out/server.log" 2>/dev/null && return 0
+        grep -q "$2" "$1" 2>/dev/null && return 0
         sleep 0.2
     done
-    echo "the game server did not start" >&2
-    cat "$out/server.out" >&2
-    exit 1
+    return 1
+}
+
+# start_game_server PORT LIFETIME [DIR]: avsim's game server on the server host for LIFETIME
+# seconds, logging to DIR (default out), listening when this returns (or the run ends); its
+# process id in server_pid.
+start_game_server() {
+    local dir=${3:-$out}
+    ip netns exec "$server" "$avsim" -server AVBENCH -netport "$1" --exit-after "$2" \
+        --log "$dir/server.log" >"$dir/server.out" 2>&1 &
+    server_pid=$!
+    pids+=("$server_pid")
+    wait_for_line "$dir/server.log" ' LISTEN ' || {
+        echo "the game server did not start" >&2
+        cat "$dir/server.out" >&2
+        exit 1
+    }
 }
 
 # start_bots PORT COUNT SECONDS: COUNT bots flying on the server, 4 of them from the player

@@ -39,30 +39,20 @@ flight=$((load + 16))
 round() {
     local name=$1 with_load=$2 dir=$out/$1
     mkdir -p "$dir/avmoni"
-    ip netns exec "$server" "$avsim" -server AVBENCH -netport "$port" \
-        --exit-after "$((flight + 30))" --log "$dir/server.log" >"$dir/server.out" 2>&1 &
-    local server_pid=$!
-    pids+=($server_pid)
-    for _ in $(seq 50); do
-        grep -q ' LISTEN ' "$dir/server.log" 2>/dev/null && break
-        sleep 0.2
-    done
+    start_game_server "$port" "$((flight + 30))" "$dir"
     (cd "$dir/avmoni" && exec ip netns exec "$server" "$avmoni" --headless \
         --local-address "$server_ip" --status "$status_port" --exit-after "$((flight + 30))") \
         >"$dir/avmoni.out" 2>"$dir/avmoni.err" &
     local avmoni_pid=$!
-    pids+=($avmoni_pid)
-    for _ in $(seq 50); do
-        grep -q '^STATUS' "$dir/avmoni.out" 2>/dev/null && break
-        sleep 0.2
-    done
+    pids+=("$avmoni_pid")
+    wait_for_line "$dir/avmoni.out" '^STATUS' || true
     local cpu0
     cpu0=$(awk '{print $14 + $15}' "/proc/$avmoni_pid/stat")
     ip netns exec "$pilots" "$avsim" --bot \
         "user=pilot count=$bots aircraft=F-16C start=RW01 host=$server_ip port=$port chat=\"3:hello\" leave=$flight" \
         --exit-after "$((flight + 20))" --log "$dir/pilots.log" >/dev/null 2>"$dir/pilots.err" &
     local bots_pid=$!
-    pids+=($bots_pid)
+    pids+=("$bots_pid")
     if [[ $with_load == load ]]; then
         sleep 3
         ip netns exec "$server" "$loader" 127.0.0.1 "$status_port" "$rate" "$load" >"$dir/load.txt" || true
