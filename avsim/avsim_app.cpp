@@ -5,7 +5,7 @@
 #include "avsim/game_keys.h"
 #include "avsim/server_host.h"
 #include "avsim/x11_game_window.h"
-#include "console/qt/console_stop_signals.h"
+#include "console/adapter/console_stop_signals.h"
 
 #include <QHostAddress>
 #include <QSocketNotifier>

@@ -4,7 +4,7 @@
 //   delivered N tcp T kernel_received R kernel_dropped D cpu_seconds C
 
 #include "capture/core/captured_segment.h"
-#include "capture/pcap/capture_code.h"
+#include "capture/core/capture_code.h"
 #include "capture/pcap/cpacketcap.h"
 
 #include <QCoreApplication>

@@ -66,6 +66,16 @@ function(av_add_test)
                    ${T_PROPERTIES})
 endfunction()
 
+# The platform's own folder of the current feature folder (linux/ or windows/, AV_PLATFORM of
+# the top CMakeLists.txt): its CMakeLists.txt adds its files, and the libraries they need, to
+# the feature's adapter library. The one place where a build picks a platform's folder; no
+# other CMakeLists.txt names linux/ or windows/ or globs across them.
+function(av_add_platform_folder)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${AV_PLATFORM}/CMakeLists.txt)
+        add_subdirectory(${AV_PLATFORM})
+    endif()
+endfunction()
+
 # A program: a thin main.cpp over its application library, and its window library when the
 # build has one; without it the window's entry point in `no_window` only says so.
 function(av_add_program name app_library window_library no_window)

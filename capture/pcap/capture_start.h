@@ -2,9 +2,9 @@
 // Starting the capture as both programs do it: a failure is written to the error log, one
 // line with the code's text, and shown nowhere else.
 
-#include "capture/pcap/capture_code.h"
+#include "capture/core/capture_code.h"
 #include "capture/pcap/cpacketcap.h"
-#include "capture/pcap/datagram_sink.h"
+#include "capture/core/datagram_sink.h"
 #include "common/error_log.h"
 
 namespace av {

@@ -1,8 +1,8 @@
 #include "capture/pcap/cpacketcap.h"
 
+#include "capture/adapter/system_addresses.h"
 #include "capture/core/raw_address.h"
 #include "capture/pcap/datagram_delivery.h"
-#include "capture/pcap/interface_table.h"
 #include "capture/pcap/live_session.h"
 
 #include <QSocketNotifier>

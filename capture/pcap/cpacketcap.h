@@ -6,9 +6,9 @@
 // synchronously, on the thread that runs the event loop. The capture runs until stop(), a new
 // start() or the object's end.
 
-#include "capture/pcap/capture_code.h"
-#include "capture/pcap/capture_stats.h"
-#include "capture/pcap/datagram_sink.h"
+#include "capture/core/capture_code.h"
+#include "capture/core/capture_stats.h"
+#include "capture/core/datagram_sink.h"
 
 #include <QObject>
 

@@ -2,7 +2,7 @@
 // The last step shared by the live and the offline capture: from a captured frame to the
 // owner's onDatagram.
 
-#include "capture/pcap/datagram_sink.h"
+#include "capture/core/datagram_sink.h"
 #include "common/byte_order.h"
 
 #include <array>

@@ -1,4 +1,5 @@
 #include "capture/pcap/live_session.h"
+#include "capture/adapter/system_addresses.h"
 
 #include "capture/core/raw_address.h"
 #include "common/clock.h"

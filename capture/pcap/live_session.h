@@ -2,10 +2,10 @@
 // Private to capture/pcap: one open live capture on one interface, switched on for one
 // address. CPacketcap owns it and watches its descriptor.
 
-#include "capture/pcap/capture_code.h"
-#include "capture/pcap/capture_stats.h"
+#include "capture/core/capture_code.h"
+#include "capture/core/capture_stats.h"
 #include "capture/pcap/datagram_delivery.h"
-#include "capture/pcap/interface_table.h"
+#include "capture/core/interface_table.h"
 #include "capture/pcap/pcap_handle.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 // delivers them, each with the time it was captured at. The caller sets the pace (the console
 // front ends build their replay clock on the timestamps).
 
-#include "capture/pcap/datagram_sink.h"
+#include "capture/core/datagram_sink.h"
 
 #include <filesystem>
 #include <memory>

@@ -8,8 +8,8 @@
 #include "client_monitor/net/process_folders.h"
 #include "console/core/console_usage.h"
 #include "console/core/replay_clock.h"
-#include "console/qt/console_stop_signals.h"
-#include "console/qt/quit_after.h"
+#include "console/adapter/console_stop_signals.h"
+#include "console/adapter/quit_after.h"
 #include "listctrl/core/list_ex_core.h"
 
 #include <QCoreApplication>

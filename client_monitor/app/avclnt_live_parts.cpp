@@ -1,15 +1,11 @@
 #include "client_monitor/app/avclnt_live_parts.h"
 
+#include "capture/adapter/system_addresses.h"
+#include "capture/core/interface_table.h"
 #include "capture/pcap/capture_start.h"
 #include "capture/pcap/cpacketcap.h"
-#include "capture/pcap/interface_table.h"
-#include "game_interface/linux/linux_game_windows.h"
-#include "game_interface/linux/process_launch.h"
-#include "game_interface/linux/start_plan.h"
+#include "game_interface/adapter/system_game.h"
 
-#include <QProcess>
-#include <QString>
-#include <QStringList>
 #include <QTimer>
 
 namespace av {
@@ -77,35 +73,10 @@ public:
         return std::make_unique<PcapCapture>(owner, log);
     }
     std::unique_ptr<OneShotTimer> timer() override { return std::make_unique<QtOneShotTimer>(); }
-    std::unique_ptr<GameWindows> gameWindows() override {
-        return std::make_unique<LinuxGameWindows>();
-    }
+    std::unique_ptr<GameWindows> gameWindows() override { return systemGameWindows(); }
     bool startDetached(const std::string& program, const std::vector<std::string>& arguments,
                        const std::filesystem::path& folder, const LaunchOptions& options) override {
-        if (isWindowsProgramFile(program))
-            return startWindowsProgram(program, arguments, folder, options);
-        QStringList list;
-        for (const std::string& a : arguments)
-            list << QString::fromLocal8Bit(a);
-        return QProcess::startDetached(QString::fromLocal8Bit(program), list,
-                                       QString::fromStdString(folder.string()));
-    }
-
-private:
-    static bool startWindowsProgram(const std::string& program,
-                                    const std::vector<std::string>& arguments,
-                                    const std::filesystem::path& folder,
-                                    const LaunchOptions& options) {
-        ArgumentVector line{program};
-        line.insert(line.end(), arguments.begin(), arguments.end());
-        const StartPlanResult planned = planStart(line, options.wine);
-        if (!planned.plan) {
-            if (options.reportProblem && !planned.problem.empty())
-                options.reportProblem(planned.problem);
-            return false;
-        }
-        return launchDetached(planned.plan->arguments, folder.string(), planned.plan->environment)
-            .has_value();
+        return startProgramDetached(program, arguments, folder, options);
     }
 };
 

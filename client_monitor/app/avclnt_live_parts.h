@@ -6,8 +6,8 @@
 // (systemAvclntLiveParts), tests hand in recording doubles to follow what the application
 // does, and in which order.
 
-#include "capture/pcap/capture_code.h"
-#include "capture/pcap/datagram_sink.h"
+#include "capture/core/capture_code.h"
+#include "capture/core/datagram_sink.h"
 #include "common/error_log.h"
 #include "game_interface/core/game_windows.h"
 

@@ -4,8 +4,8 @@
 // host), the live capture on the interface address that UseIP chooses, and the restart that
 // follows a change of that address.
 
-#include "capture/pcap/capture_code.h"
-#include "capture/pcap/datagram_sink.h"
+#include "capture/core/capture_code.h"
+#include "capture/core/datagram_sink.h"
 #include "client_monitor/app/avclnt_live_parts.h"
 #include "client_monitor/core/connection_router.h"
 #include "common/error_log.h"

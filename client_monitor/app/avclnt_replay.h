@@ -6,7 +6,7 @@
 #include "client_monitor/core/connection_view.h"
 #include "console/core/replay_clock.h"
 #include "console/core/replay_driver.h"
-#include "console/qt/replay_file.h"
+#include "console/adapter/replay_file.h"
 
 #include <cstdint>
 #include <filesystem>

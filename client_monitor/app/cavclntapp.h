@@ -8,8 +8,8 @@
 // Signals are emitted on the interface thread and meant for direct connections: a view
 // handed out is valid during the call (and until its windowClosing).
 
-#include "capture/pcap/capture_code.h"
-#include "capture/pcap/datagram_sink.h"
+#include "capture/core/capture_code.h"
+#include "capture/core/datagram_sink.h"
 #include "client_monitor/app/avclnt_live_parts.h"
 #include "client_monitor/app/avclnt_monitoring.h"
 #include "client_monitor/app/game_starter.h"

@@ -7,8 +7,8 @@
 #include "client_monitor/qt/main_frame.h"
 #include "client_monitor/qt/wave_sound_player.h"
 #include "common/clock.h"
-#include "console/qt/console_stop_signals.h"
-#include "console/qt/quit_after.h"
+#include "console/adapter/console_stop_signals.h"
+#include "console/adapter/quit_after.h"
 
 #include <QApplication>
 

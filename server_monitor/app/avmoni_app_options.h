@@ -1,7 +1,7 @@
 #pragma once
 // What a run of CAvmoniApp is told when it is made.
 
-#include "capture/pcap/local_addresses.h"
+#include "capture/core/local_addresses.h"
 #include "server_monitor/app/avmoni_status.h"
 #include "server_monitor/app/live_parts.h"
 #include "server_monitor/traffic/net/host_name_lookups.h"

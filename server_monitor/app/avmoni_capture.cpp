@@ -1,6 +1,6 @@
 #include "server_monitor/app/avmoni_capture.h"
 
-#include "capture/pcap/interface_table.h"
+#include "capture/adapter/system_addresses.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 // stopped when running, and its health looked at while it runs (the kernel's drops and the
 // datagrams the checksum test refused).
 
-#include "capture/pcap/capture_code.h"
+#include "capture/core/capture_code.h"
 #include "common/error_log.h"
 #include "server_monitor/app/live_parts.h"
 #include "server_monitor/traffic/core/capture_health.h"

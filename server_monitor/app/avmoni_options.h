@@ -7,7 +7,7 @@
 //
 // An option's value follows as the next argument or after "=" (--replay=FILE).
 
-#include "capture/pcap/local_addresses.h"
+#include "capture/core/local_addresses.h"
 
 #include <optional>
 #include <span>

@@ -1,6 +1,6 @@
 #include "server_monitor/app/avmoni_replay.h"
 
-#include "console/qt/replay_file.h"
+#include "console/adapter/replay_file.h"
 #include "server_monitor/app/cavmoniapp.h"
 
 namespace av {

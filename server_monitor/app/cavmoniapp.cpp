@@ -1,4 +1,5 @@
 #include "server_monitor/app/cavmoniapp.h"
+#include "capture/adapter/system_addresses.h"
 
 #include "chat/core/chat_log.h"
 #include "chat/core/log_folder.h"

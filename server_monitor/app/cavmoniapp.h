@@ -7,7 +7,7 @@
 // events, chat lines and the one-second status as signals, so the window and the console
 // front end are two listeners of the same object.
 
-#include "capture/pcap/datagram_sink.h"
+#include "capture/core/datagram_sink.h"
 #include "common/clock.h"
 #include "common/error_log.h"
 #include "server_monitor/app/avmoni_app_options.h"

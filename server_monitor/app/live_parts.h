@@ -5,9 +5,9 @@
 // (systemLiveParts), tests hand in recording doubles to follow what the application does to
 // each part, and in which order.
 
-#include "capture/pcap/capture_code.h"
-#include "capture/pcap/capture_stats.h"
-#include "capture/pcap/datagram_sink.h"
+#include "capture/core/capture_code.h"
+#include "capture/core/capture_stats.h"
+#include "capture/core/datagram_sink.h"
 #include "common/clock.h"
 #include "common/error_log.h"
 #include "game_interface/core/game_windows.h"

@@ -2,7 +2,7 @@
 
 #include "capture/pcap/capture_start.h"
 #include "capture/pcap/cpacketcap.h"
-#include "game_interface/linux/linux_game_windows.h"
+#include "game_interface/adapter/system_game.h"
 #include "server_monitor/app/live_parts.h"
 #include "server_monitor/denylist/net/lib_nftables.h"
 #include "server_monitor/glimiter/net/cavkiller.h"
@@ -105,9 +105,7 @@ public:
         return std::make_unique<PcapCapture>(owner, log);
     }
     std::unique_ptr<NftablesRunner> firewall() override { return std::make_unique<LibNftables>(); }
-    std::unique_ptr<GameWindows> gameWindows() override {
-        return std::make_unique<LinuxGameWindows>();
-    }
+    std::unique_ptr<GameWindows> gameWindows() override { return systemGameWindows(); }
     std::unique_ptr<LimiterControl> limiter(avmoni::SettingsStore& settings, const Clock& clock,
                                             std::filesystem::path folder) override {
         return std::make_unique<AvkillerLimiter>(settings, clock, std::move(folder));

@@ -2,8 +2,8 @@
 
 #include "chat/core/log_folder.h"
 #include "common/clock.h"
-#include "console/qt/console_stop_signals.h"
-#include "console/qt/quit_after.h"
+#include "console/adapter/console_stop_signals.h"
+#include "console/adapter/quit_after.h"
 #include "server_monitor/app/app_options.h"
 #include "server_monitor/app/avmoni_headless.h"
 #include "server_monitor/app/cavmoniapp.h"

@@ -18,7 +18,7 @@
 #include "tests/client_monitor_app/recording_avclnt_parts.h"
 #include "tests/client_monitor_qt/avclnt_window_fixture.h"
 #include "tests/client_monitor_qt/recording_sound_player.h"
-#include "tests/packlist_qt/scripted_dialogs.h"
+#include "tests/packlist/qt/scripted_dialogs.h"
 #include "tests/support/modal_answers.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 
 #include "av_test_programs.h"
 #include "capture/core/raw_address.h"
-#include "capture/pcap/local_addresses.h"
+#include "capture/core/local_addresses.h"
 #include "common/clock.h"
 #include "server_monitor/app/cavmoniapp.h"
 #include "server_monitor/denylist/net/lib_nftables.h"

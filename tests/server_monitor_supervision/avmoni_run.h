@@ -7,7 +7,7 @@
 #include "game_interface/core/game_program.h"
 #include "game_interface/linux/console_terminals.h"
 #include "tests/common/temp_folder.h"
-#include "tests/game_interface_linux/avsim_runs.h"
+#include "tests/game_interface/linux/avsim_runs.h"
 #include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
