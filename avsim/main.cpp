@@ -1,6 +1,6 @@
 // avsim, the stand-in game: see avsim_options.h for its command line.
 
-#include "avsim/avsim_app.h"
+#include "avsim/linux/avsim_app.h"
 #include "avsim/avsim_options.h"
 #include "avsim/game_folder_maker.h"
 #include "avsim/sim_log.h"

@@ -68,8 +68,8 @@ endfunction()
 
 # The platform's own folder of the current feature folder (linux/ or windows/, AV_PLATFORM of
 # the top CMakeLists.txt): its CMakeLists.txt adds its files, and the libraries they need, to
-# the feature's adapter library. The one place where a build picks a platform's folder; no
-# other CMakeLists.txt names linux/ or windows/ or globs across them.
+# the feature's adapter library. The one place where a build picks a platform's folder, so no
+# other CMakeLists.txt needs to name linux/ or windows/ or glob across them.
 function(av_add_platform_folder)
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${AV_PLATFORM}/CMakeLists.txt)
         add_subdirectory(${AV_PLATFORM})

@@ -1,4 +1,4 @@
-#include "avsim/x11_game_window.h"
+#include "avsim/linux/x11_game_window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

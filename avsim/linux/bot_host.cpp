@@ -1,4 +1,4 @@
-#include "avsim/bot_host.h"
+#include "avsim/linux/bot_host.h"
 
 #include <QTcpSocket>
 

@@ -1,4 +1,4 @@
-#include "avsim/console_keys.h"
+#include "avsim/linux/console_keys.h"
 
 #include <QSocketNotifier>
 
