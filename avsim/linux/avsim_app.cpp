@@ -1,10 +1,10 @@
 #include "avsim/linux/avsim_app.h"
 
+#include "avsim/game_keys.h"
 #include "avsim/linux/bot_host.h"
 #include "avsim/linux/console_keys.h"
-#include "avsim/game_keys.h"
-#include "avsim/server_host.h"
 #include "avsim/linux/x11_game_window.h"
+#include "avsim/server_host.h"
 #include "console/adapter/console_stop_signals.h"
 
 #include <QHostAddress>
