@@ -7,8 +7,8 @@
 #include "tests/common/temp_folder.h"
 #include "tests/e2e/host_child.h"
 #include "tests/e2e/log_files.h"
-#include "tests/support/child_process.h"
-#include "tests/support/test_hosts.h"
+#include "tests/support/linux/child_process.h"
+#include "tests/support/linux/test_hosts.h"
 #include "tests/support/wait_until.h"
 
 #include <gmock/gmock.h>

@@ -10,8 +10,8 @@
 #include "tests/capture/pcap/without_capability.h"
 #include "tests/common/temp_folder.h"
 #include "tests/server_monitor_net/tcp_probe.h"
-#include "tests/support/netns_scope.h"
-#include "tests/support/test_hosts.h"
+#include "tests/support/linux/netns_scope.h"
+#include "tests/support/linux/test_hosts.h"
 
 #include <gtest/gtest.h>
 

@@ -15,9 +15,9 @@
 #include "tests/capture/pcap/recording_sink.h"
 #include "tests/capture/pcap/without_capability.h"
 #include "tests/common/temp_folder.h"
-#include "tests/support/netns_scope.h"
+#include "tests/support/linux/netns_scope.h"
+#include "tests/support/linux/test_hosts.h"
 #include "tests/support/qt_wait.h"
-#include "tests/support/test_hosts.h"
 
 #include <gtest/gtest.h>
 

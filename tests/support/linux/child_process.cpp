@@ -1,4 +1,4 @@
-#include "tests/support/child_process.h"
+#include "tests/support/linux/child_process.h"
 
 #include <csignal>
 #include <fcntl.h>
