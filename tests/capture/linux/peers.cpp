@@ -1,4 +1,4 @@
-#include "tests/capture/pcap/peers.h"
+#include "tests/capture/linux/peers.h"
 
 #include "tests/support/linux/netns_scope.h"
 
