@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace av::test {
 namespace {
 
@@ -76,7 +74,7 @@ void PrintTo(const FileCase& c, std::ostream* out) {
 ProgramRun runProgram(const char* binary, const std::filesystem::path& folder,
                       std::vector<std::string> arguments, bool live) {
     ChildSpec setup;
-    if (live && ::geteuid() == 0)
+    if (live && runningAsRoot())
         setup.argv = {"/usr/bin/unshare", "--net", "--"};
     setup.argv.push_back(binary);
     setup.argv.insert(setup.argv.end(), arguments.begin(), arguments.end());

@@ -139,4 +139,8 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
+bool runningAsRoot() {
+    return ::geteuid() == 0;
+}
+
 } // namespace av::test
