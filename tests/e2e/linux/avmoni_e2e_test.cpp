@@ -4,7 +4,7 @@
 // did.
 #include "av_test_programs.h"
 #include "tests/common/temp_folder.h"
-#include "tests/e2e/host_child.h"
+#include "tests/e2e/linux/host_child.h"
 #include "tests/support/linux/child_process.h"
 #include "tests/support/linux/test_hosts.h"
 
