@@ -9,7 +9,7 @@
 //   write_game_capture FILE [DATAGRAMS [CLIENTS]]      (defaults 1000000 and 24)
 
 #include "protocol/core/messages.h"
-#include "tests/support/pcap_writer.h"
+#include "tests/support/pcap/pcap_writer.h"
 
 #include <array>
 #include <cstdint>

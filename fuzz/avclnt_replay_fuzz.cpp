@@ -3,7 +3,7 @@
 // (handled) or 2 (unreadable, or broken off part way), nothing else, and never crashes.
 #include "console/core/exit_codes.h"
 #include "fuzz/avclnt_main.h"
-#include "fuzz/program_run.h"
+#include "fuzz/linux/program_run.h"
 
 #include <cstdlib>
 #include <string>

@@ -2,7 +2,7 @@
 // program starts with them as Avclnt.ini and replays a small game capture as one of its
 // players. It must end normally and leave the file as it found it (a replay saves nothing).
 #include "fuzz/avclnt_main.h"
-#include "fuzz/program_run.h"
+#include "fuzz/linux/program_run.h"
 
 #include <cstdlib>
 #include <string>

@@ -3,7 +3,7 @@
 // nothing else, and never crashes.
 #include "console/core/exit_codes.h"
 #include "fuzz/avmoni_main.h"
-#include "fuzz/program_run.h"
+#include "fuzz/linux/program_run.h"
 
 #include <cstdlib>
 #include <string>

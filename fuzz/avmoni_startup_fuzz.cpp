@@ -2,7 +2,7 @@
 // program starts with them as Avmoni.ini and replays a small game capture. It must end
 // normally, and it must leave the file as it found it (a replay saves no settings).
 #include "fuzz/avmoni_main.h"
-#include "fuzz/program_run.h"
+#include "fuzz/linux/program_run.h"
 
 #include <cstdlib>
 #include <string>

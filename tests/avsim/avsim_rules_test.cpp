@@ -7,7 +7,7 @@
 #include "protocol/core/answers.h"
 #include "protocol/core/frame_walk.h"
 #include "protocol/core/messages.h"
-#include "tests/avsim/avsim_support.h"
+#include "tests/avsim/avsim_log_lines.h"
 #include "tests/common/temp_folder.h"
 
 #include <gtest/gtest.h>

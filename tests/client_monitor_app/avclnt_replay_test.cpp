@@ -5,7 +5,7 @@
 #include "tests/capture/datagram_builder.h"
 #include "tests/client_monitor/decoder_support.h"
 #include "tests/common/temp_folder.h"
-#include "tests/support/pcap_writer.h"
+#include "tests/support/pcap/pcap_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "av_test_programs.h"
 #include "tests/common/temp_folder.h"
-#include "tests/support/test_hosts.h"
+#include "tests/support/linux/test_hosts.h"
 
 #include "host_process.h"
 

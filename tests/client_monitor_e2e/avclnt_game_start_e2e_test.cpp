@@ -6,8 +6,8 @@
 #include "av_test_programs.h"
 #include "game_interface/linux/linux_game_windows.h"
 #include "tests/common/temp_folder.h"
-#include "tests/support/test_hosts.h"
-#include "tests/support/x11_session.h"
+#include "tests/support/linux/test_hosts.h"
+#include "tests/support/linux/x11_session.h"
 
 #include "host_process.h"
 

@@ -4,8 +4,8 @@
 
 #include "av_test_programs.h"
 #include "tests/common/temp_folder.h"
-#include "tests/support/child_process.h"
-#include "tests/support/pcap_writer.h"
+#include "tests/support/linux/child_process.h"
+#include "tests/support/pcap/pcap_writer.h"
 
 #include <gtest/gtest.h>
 

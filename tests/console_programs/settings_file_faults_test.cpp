@@ -4,8 +4,8 @@
 
 #include "av_test_programs.h"
 #include "tests/common/temp_folder.h"
-#include "tests/support/child_process.h"
-#include "tests/support/pcap_writer.h"
+#include "tests/support/linux/child_process.h"
+#include "tests/support/pcap/pcap_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace av::test {
 namespace {
@@ -76,7 +74,7 @@ void PrintTo(const FileCase& c, std::ostream* out) {
 ProgramRun runProgram(const char* binary, const std::filesystem::path& folder,
                       std::vector<std::string> arguments, bool live) {
     ChildSpec setup;
-    if (live && ::geteuid() == 0)
+    if (live && runningAsRoot())
         setup.argv = {"/usr/bin/unshare", "--net", "--"};
     setup.argv.push_back(binary);
     setup.argv.insert(setup.argv.end(), arguments.begin(), arguments.end());

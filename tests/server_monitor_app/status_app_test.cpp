@@ -9,7 +9,7 @@
 #include "tests/common/temp_folder.h"
 #include "tests/server_monitor_app/recorded_app_options.h"
 #include "tests/server_monitor_app/recording_live_parts.h"
-#include "tests/support/http_get.h"
+#include "tests/support/linux/http_get.h"
 #include "tests/support/qt_wait.h"
 
 #include <gmock/gmock.h>

@@ -4,7 +4,7 @@
 
 #include "server_monitor/glimiter/net/cavkiller.h"
 
-#include "tests/avsim/avsim_support.h"
+#include "tests/avsim/linux/avsim_support.h"
 #include "tests/common/temp_folder.h"
 #include "tests/server_monitor_glimit/damage_pace.h"
 #include "tests/support/qt_wait.h"

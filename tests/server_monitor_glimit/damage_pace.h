@@ -3,7 +3,7 @@
 // against the limiter's rules: only that aircraft, one unit at a time, never before its 31st
 // state, and one unit per whole damage interval after the first.
 
-#include "tests/avsim/avsim_support.h"
+#include "tests/avsim/avsim_log_lines.h"
 
 #include <gtest/gtest.h>
 

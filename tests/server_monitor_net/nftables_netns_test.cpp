@@ -7,11 +7,11 @@
 #include "server_monitor/denylist/core/deny_list.h"
 #include "server_monitor/denylist/net/lib_nftables.h"
 #include "server_monitor/denylist/net/nftables_packet_filter.h"
-#include "tests/capture/pcap/without_capability.h"
+#include "tests/capture/linux/without_capability.h"
 #include "tests/common/temp_folder.h"
 #include "tests/server_monitor_net/tcp_probe.h"
-#include "tests/support/netns_scope.h"
-#include "tests/support/test_hosts.h"
+#include "tests/support/linux/netns_scope.h"
+#include "tests/support/linux/test_hosts.h"
 
 #include <gtest/gtest.h>
 

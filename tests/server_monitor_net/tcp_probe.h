@@ -2,7 +2,7 @@
 // Whether a TCP connection from one test host to an address reaches its listener, tried for a
 // bounded time. A dropped SYN gets no answer at all, so "no" is only ever a timeout.
 
-#include "tests/support/netns_scope.h"
+#include "tests/support/linux/netns_scope.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

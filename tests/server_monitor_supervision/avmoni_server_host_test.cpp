@@ -4,7 +4,7 @@
 
 #include "avmoni_run.h"
 
-#include "tests/support/child_process.h"
+#include "tests/support/linux/child_process.h"
 
 #include <chrono>
 #include <ctime>

@@ -2,7 +2,7 @@
 // with a window manager.
 
 #include "game_interface/linux/x11_windows.h"
-#include "tests/support/x11_session.h"
+#include "tests/support/linux/x11_session.h"
 
 #include "avmoni_run.h"
 

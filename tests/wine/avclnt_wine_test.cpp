@@ -5,7 +5,7 @@
 
 #include "av_test_programs.h"
 #include "tests/common/temp_folder.h"
-#include "tests/support/child_process.h"
+#include "tests/support/linux/child_process.h"
 #include "tests/support/wait_until.h"
 
 #include "wine_session.h"

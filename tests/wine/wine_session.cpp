@@ -3,9 +3,9 @@
 #include "av_windows_standin.h"
 #include "game_interface/core/game_program.h"
 #include "game_interface/linux/start_plan.h"
-#include "tests/support/child_process.h"
+#include "tests/support/linux/child_process.h"
+#include "tests/support/linux/x11_session.h"
 #include "tests/support/wait_until.h"
-#include "tests/support/x11_session.h"
 
 #include <algorithm>
 #include <chrono>

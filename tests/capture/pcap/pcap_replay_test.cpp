@@ -1,9 +1,9 @@
 #include "capture/pcap/pcap_replay.h"
 
-#include "tests/common/temp_folder.h"
 #include "tests/capture/pcap/ipv4_bytes.h"
 #include "tests/capture/pcap/recording_sink.h"
-#include "tests/support/pcap_writer.h"
+#include "tests/common/temp_folder.h"
+#include "tests/support/pcap/pcap_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "avsim_runs.h"
 #include "real_time_control_host.h"
-#include "tests/support/x11_session.h"
+#include "tests/support/linux/x11_session.h"
 #include "x11_game_suite.h"
 
 #include <gtest/gtest.h>

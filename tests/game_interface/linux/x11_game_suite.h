@@ -3,7 +3,7 @@
 // per test suite and removed after it. Suites derive from it; each test checks `ready()`.
 
 #include "avsim_runs.h"
-#include "tests/support/x11_session.h"
+#include "tests/support/linux/x11_session.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "game_interface/linux/process_launch.h"
 
 #include "avsim_runs.h"
-#include "tests/support/x11_session.h"
+#include "tests/support/linux/x11_session.h"
 #include "x11_game_suite.h"
 
 #include <gtest/gtest.h>

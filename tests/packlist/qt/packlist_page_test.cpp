@@ -2,7 +2,7 @@
 
 #include "packlist/core/packlist_builder.h"
 #include "tests/packlist/game_folder.h"
-#include "tests/packlist/qt/held_list_file.h"
+#include "tests/packlist/linux/held_list_file.h"
 #include "tests/packlist/qt/scripted_dialogs.h"
 
 #include <QDialog>

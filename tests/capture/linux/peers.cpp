@@ -1,6 +1,6 @@
-#include "tests/capture/pcap/peers.h"
+#include "tests/capture/linux/peers.h"
 
-#include "tests/support/netns_scope.h"
+#include "tests/support/linux/netns_scope.h"
 
 #include <chrono>
 #include <future>

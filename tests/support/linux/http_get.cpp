@@ -1,6 +1,6 @@
-#include "tests/support/http_get.h"
+#include "tests/support/linux/http_get.h"
 
-#include "tests/support/netns_scope.h"
+#include "tests/support/linux/netns_scope.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

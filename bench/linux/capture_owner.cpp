@@ -3,8 +3,8 @@
 // bench/capture_rate.sh); it stops on SIGINT/SIGTERM or after --seconds, then prints one line:
 //   delivered N tcp T kernel_received R kernel_dropped D cpu_seconds C
 
-#include "capture/core/captured_segment.h"
 #include "capture/core/capture_code.h"
+#include "capture/core/captured_segment.h"
 #include "capture/pcap/cpacketcap.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "tests/support/test_hosts.h"
+#include "tests/support/linux/test_hosts.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -4,9 +4,9 @@
 // did.
 #include "av_test_programs.h"
 #include "tests/common/temp_folder.h"
-#include "tests/e2e/host_child.h"
-#include "tests/support/child_process.h"
-#include "tests/support/test_hosts.h"
+#include "tests/e2e/linux/host_child.h"
+#include "tests/support/linux/child_process.h"
+#include "tests/support/linux/test_hosts.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Whole runs of the stand-in game over loopback: a server and bot processes, checked from
 // both sides' logs.
 
-#include "tests/avsim/avsim_support.h"
+#include "tests/avsim/linux/avsim_support.h"
 #include "tests/common/temp_folder.h"
 
 #include <gtest/gtest.h>

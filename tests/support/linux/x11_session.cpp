@@ -1,4 +1,4 @@
-#include "tests/support/x11_session.h"
+#include "tests/support/linux/x11_session.h"
 
 #include "game_interface/linux/x11_windows.h"
 #include "tests/support/wait_until.h"

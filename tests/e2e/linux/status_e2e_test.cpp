@@ -4,12 +4,12 @@
 // the metrics pass promtool, and the health check turns to 503 within 2 s of the server's end.
 #include "av_test_programs.h"
 #include "tests/common/temp_folder.h"
-#include "tests/e2e/host_child.h"
-#include "tests/e2e/log_files.h"
-#include "tests/support/child_process.h"
-#include "tests/support/http_get.h"
-#include "tests/support/http_receiver.h"
-#include "tests/support/test_hosts.h"
+#include "tests/e2e/linux/host_child.h"
+#include "tests/e2e/linux/log_files.h"
+#include "tests/support/linux/child_process.h"
+#include "tests/support/linux/http_get.h"
+#include "tests/support/linux/http_receiver.h"
+#include "tests/support/linux/test_hosts.h"
 #include "tests/support/wait_until.h"
 
 #include <gmock/gmock.h>

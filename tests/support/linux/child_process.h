@@ -55,4 +55,7 @@ std::string readFile(const std::filesystem::path& file);
 // The lines of a text, without their LF (a CR before it stays).
 std::vector<std::string> splitLines(const std::string& text);
 
+// Whether the test runs as root, as a child given a network namespace of its own needs.
+bool runningAsRoot();
+
 } // namespace av::test

@@ -182,8 +182,9 @@ int main(int argc, char** argv) {
             continue;
         }
         flow.alone += av::walkFrames(
-            av::framesFrom(payload, flow.seen.seenPrefix(segment->sequence,
-                                                         static_cast<std::uint32_t>(payload.size()))),
+            av::framesFrom(payload,
+                           flow.seen.seenPrefix(segment->sequence,
+                                                static_cast<std::uint32_t>(payload.size()))),
             [](const av::FrameView&) {});
         flow.monitor->feedFrames(segment->sequence, payload,
                                  [&](const av::FrameView&) { ++flow.handled; });
@@ -198,13 +199,13 @@ int main(int argc, char** argv) {
     for (const auto& [key, flow] : flows) {
         const auto& [source, sourcePort, destination, destinationPort] = key;
         const std::uint64_t stream = flow.stream.frames();
-        std::printf("%-22s %-22s %10llu %10llu %8lld %10llu%s\n",
-                    endpoint(source, sourcePort).c_str(),
-                    endpoint(destination, destinationPort).c_str(),
-                    static_cast<unsigned long long>(stream),
-                    static_cast<unsigned long long>(flow.handled),
-                    static_cast<long long>(stream) - static_cast<long long>(flow.handled),
-                    static_cast<unsigned long long>(flow.alone), flow.stream.lost() ? "  (stream broken)" : "");
+        std::printf(
+            "%-22s %-22s %10llu %10llu %8lld %10llu%s\n", endpoint(source, sourcePort).c_str(),
+            endpoint(destination, destinationPort).c_str(), static_cast<unsigned long long>(stream),
+            static_cast<unsigned long long>(flow.handled),
+            static_cast<long long>(stream) - static_cast<long long>(flow.handled),
+            static_cast<unsigned long long>(flow.alone),
+            flow.stream.lost() ? "  (stream broken)" : "");
         streamTotal += stream;
         handledTotal += flow.handled;
         aloneTotal += flow.alone;

@@ -2,8 +2,8 @@
 // A program started inside one test host (`ip netns exec`), in the test's working folder, with
 // its output kept in files beside the test's own.
 
-#include "tests/support/child_process.h"
-#include "tests/support/test_hosts.h"
+#include "tests/support/linux/child_process.h"
+#include "tests/support/linux/test_hosts.h"
 
 #include <unistd.h>
 

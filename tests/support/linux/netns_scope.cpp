@@ -1,4 +1,4 @@
-#include "tests/support/netns_scope.h"
+#include "tests/support/linux/netns_scope.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 // closes on request and a menu that does not.
 
 #include "game_interface/core/game_program.h"
-#include "tests/avsim/avsim_support.h"
+#include "tests/avsim/linux/avsim_support.h"
 #include "tests/common/temp_folder.h"
 
 #include <X11/Xatom.h>

@@ -11,13 +11,13 @@
 #include "common/clock.h"
 #include "common/error_log.h"
 #include "common/text_file.h"
-#include "tests/capture/pcap/peers.h"
+#include "tests/capture/linux/peers.h"
+#include "tests/capture/linux/without_capability.h"
 #include "tests/capture/pcap/recording_sink.h"
-#include "tests/capture/pcap/without_capability.h"
 #include "tests/common/temp_folder.h"
-#include "tests/support/netns_scope.h"
+#include "tests/support/linux/netns_scope.h"
+#include "tests/support/linux/test_hosts.h"
 #include "tests/support/qt_wait.h"
-#include "tests/support/test_hosts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/support/child_process.h"
+#include "tests/support/linux/child_process.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -137,6 +137,10 @@ std::vector<std::string> splitLines(const std::string& text) {
         start = end + 1;
     }
     return lines;
+}
+
+bool runningAsRoot() {
+    return ::geteuid() == 0;
 }
 
 } // namespace av::test

@@ -2,7 +2,7 @@
 // What the whole-system tests read back from a monitor's folder "Log": the lines of every day's
 // file of one kind, and counts of lines that hold a text.
 
-#include "tests/support/child_process.h"
+#include "tests/support/linux/child_process.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,10 +3,10 @@
 // alone, and the chat comes from the limiter's connection.
 
 #include "av_test_programs.h"
-#include "tests/avsim/avsim_support.h"
+#include "tests/avsim/linux/avsim_support.h"
 #include "tests/common/temp_folder.h"
 #include "tests/server_monitor_glimit/damage_pace.h"
-#include "tests/support/child_process.h"
+#include "tests/support/linux/child_process.h"
 
 #include <gtest/gtest.h>
 

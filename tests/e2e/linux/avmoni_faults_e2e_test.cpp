@@ -5,10 +5,10 @@
 // whenever the fault allows it.
 #include "av_test_programs.h"
 #include "tests/common/temp_folder.h"
-#include "tests/e2e/host_child.h"
-#include "tests/e2e/log_files.h"
-#include "tests/support/child_process.h"
-#include "tests/support/test_hosts.h"
+#include "tests/e2e/linux/host_child.h"
+#include "tests/e2e/linux/log_files.h"
+#include "tests/support/linux/child_process.h"
+#include "tests/support/linux/test_hosts.h"
 #include "tests/support/wait_until.h"
 
 #include <gmock/gmock.h>
