@@ -104,7 +104,7 @@ for candidate in "$build_a/bench/cut_capture" "$build_b/bench/cut_capture"; do
 done
 if [[ -z $cutter ]]; then # a build from before the tool: it builds alone
     cutter=$out/tools/cut_capture
-    c++ -std=c++20 -O2 -I"$root" "$root/bench/cut_capture.cpp" -lpcap -o "$cutter"
+    c++ -std=c++20 -O2 -I"$root" "$root/bench/pcap/cut_capture.cpp" -lpcap -o "$cutter"
 fi
 captures=(game whole cut broken)
 cp "$root/fuzz/data/game.pcap" "$out/captures/game.pcap"

@@ -15,7 +15,7 @@
 //
 // Builds alone (no project library): c++ -std=c++20 -I. bench/cut_capture.cpp -lpcap
 
-#include "tests/support/pcap_writer.h"
+#include "tests/support/pcap/pcap_writer.h"
 
 #include <pcap/pcap.h>
 
