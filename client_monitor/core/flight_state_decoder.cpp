@@ -25,14 +25,30 @@ struct StateValues {
     int trim = 0;
 };
 
+// Avclnt takes version 3 as layout B and versions 4 and 5 as layout A; it skips a state of any
+// other version.
+std::optional<FlightStateLayout> layoutOf(std::uint16_t version) {
+    switch (version) {
+    case 3:
+        return FlightStateLayout::B;
+    case 4:
+    case 5:
+        return FlightStateLayout::A;
+    default:
+        return std::nullopt;
+    }
+}
+
 std::optional<StateValues> readState(ByteView payload) {
     const auto head = readFlightStateHead(payload);
     if (!head)
         return std::nullopt;
+    const auto layout = layoutOf(head->layoutVersion);
+    if (!layout)
+        return std::nullopt;
     StateValues v;
-    switch (head->layoutVersion) {
-    case 4:
-    case 5: {
+    switch (*layout) {
+    case FlightStateLayout::A: {
         const auto a = readFlightStateA(payload);
         if (!a)
             return std::nullopt;
@@ -40,7 +56,7 @@ std::optional<StateValues> readState(ByteView payload) {
              a->flap * 100 / 15, a->trim};
         break;
     }
-    case 3: {
+    case FlightStateLayout::B: {
         const auto b = readFlightStateB(payload);
         if (!b)
             return std::nullopt;
@@ -48,8 +64,6 @@ std::optional<StateValues> readState(ByteView payload) {
              b->flap * 100 / 255, b->trim};
         break;
     }
-    default:
-        return std::nullopt;
     }
     return v;
 }

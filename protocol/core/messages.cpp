@@ -1,64 +1,29 @@
 #include "protocol/core/messages.h"
 
+#include "protocol/core/message_layouts.h"
+
 #include <algorithm>
-#include <bit>
 #include <string>
 
 namespace av {
 
 namespace {
 
-// Field widths of the fixed text fields as the writers lay them out.
-constexpr std::size_t kUserNameField = 16;
-constexpr std::size_t kItemNameField = 32;
-
-constexpr std::size_t kLoginNameSize = kUserNameField;
-constexpr std::size_t kLoginSize = kLoginNameSize + 4;
-
-constexpr std::size_t kAddObjectOwner = 2;
-constexpr std::size_t kAddObjectAircraft = 36;
-constexpr std::size_t kAddObjectUser = 124;
-constexpr std::size_t kAddObjectSize = kAddObjectUser + kUserNameField;
-
-constexpr std::size_t kJoinAircraft = 4;
-constexpr std::size_t kJoinStart = kJoinAircraft + kItemNameField;
-constexpr std::size_t kJoinSize = kJoinStart + kItemNameField;
-
-constexpr std::size_t kStateAX = 10, kStateAFuel = 42, kStateAFlap = 51, kStateAG = 62,
-                      kStateATrim = 67, kStateASize = kStateATrim + 1;
-constexpr std::size_t kStateBX = 12, kStateBG = 42, kStateBFuel = 54, kStateBFlap = 68,
-                      kStateBTrim = 76, kStateBSize = kStateBTrim + 1;
-
-constexpr std::size_t kLockOnId = 8;
-constexpr std::size_t kMissileId = 60;
-constexpr std::size_t kDamageValue = 16;
-constexpr std::size_t kDamageSize = 20;
-constexpr std::size_t kChatText = 8;
-constexpr std::size_t kCommandText = 4;
-constexpr std::size_t kIdentityUser = 12;
-constexpr std::size_t kIdentitySize = kIdentityUser + kUserNameField;
-
-// The bytes of a field that starts at offset and is width bytes wide, as far as the payload
-// holds them.
-ByteView fieldAt(ByteView payload, std::size_t offset, std::size_t width) {
-    if (offset >= payload.size())
+// The bytes of a text field, as far as the payload holds them.
+ByteView fieldAt(ByteView payload, TextField field) {
+    if (field.offset >= payload.size())
         return {};
-    return payload.subspan(offset, std::min(width, payload.size() - offset));
+    return payload.subspan(field.offset, std::min(field.width, payload.size() - field.offset));
 }
 
-// An absent text is left empty without handing FixedText a null pointer to copy from.
-template <std::size_t N> FixedText<N> fixedText(std::string_view bytes) {
-    FixedText<N> text;
+// The text of a field, as far as the payload holds it. An absent text is left empty without
+// handing FixedText a null pointer to copy from.
+template <typename Text> Text textIn(ByteView payload, TextField field) {
+    const ByteView bytes = fieldAt(payload, field);
+    Text text;
     if (!bytes.empty())
-        text.assign(bytes);
+        text.assignField(bytes);
     return text;
-}
-
-template <std::size_t N>
-FixedText<N> fixedTextAt(ByteView payload, std::size_t offset, std::size_t width) {
-    const ByteView field = fieldAt(payload, offset, width);
-    return fixedText<N>(
-        std::string_view(reinterpret_cast<const char*>(field.data()), field.size()));
 }
 
 // A text as a C string would carry it: up to its first NUL.
@@ -70,219 +35,276 @@ void putText(MutableByteView payload, std::size_t offset, std::string_view text)
     std::copy(text.begin(), text.end(), payload.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
-std::optional<float> readF32Le(ByteView b, std::size_t off) {
-    const auto bits = readU32Le(b, off);
-    if (!bits)
-        return std::nullopt;
-    return std::bit_cast<float>(*bits);
-}
-
-void writeF32Le(MutableByteView b, std::size_t off, float v) {
-    writeU32Le(b, off, std::bit_cast<std::uint32_t>(v));
-}
-
-// A frame whose payload is a text running to the frame's end, after `offset` bytes that the
-// caller fills in. The text is cut so that the payload keeps within the game's bound.
-FrameBytes textFrame(MsgType type, std::size_t offset, std::string_view text) {
+// A frame whose payload is a text running to the frame's end, after bytes that the caller
+// fills in. The text is cut so that the payload keeps within the game's bound.
+FrameBytes textFrame(MsgType type, TrailingText field, std::string_view text) {
     text = untilNul(text);
-    text = text.substr(0, std::min(text.size(), kMaxPayloadSize - offset - 1));
-    FrameBytes frame = newFrame(type, offset + text.size() + 1);
-    putText(framePayload(frame), offset, text);
+    text = text.substr(0, std::min(text.size(), kMaxPayloadSize - field.offset - 1));
+    FrameBytes frame = newFrame(type, field.offset + text.size() + 1);
+    putText(framePayload(frame), field.offset, text);
+    return frame;
+}
+
+// Each layout's fields are described once, by a `fields(io, message)` below, and the same
+// description reads and writes them: FieldReader fills a message from a payload, FieldWriter
+// lays a message out in one. The field's type in the table must be the member's type.
+
+// An integer field beyond the payload fails the whole message; a text takes the bytes that
+// are there.
+class FieldReader {
+public:
+    explicit FieldReader(ByteView payload) : payload_(payload) {}
+
+    template <typename T> void operator()(Field<T> field, T& value) {
+        if (const auto read = readField(payload_, field))
+            value = *read;
+        else
+            complete_ = false;
+    }
+    template <std::size_t N> void operator()(TextField field, FixedText<N>& text) {
+        text = textIn<FixedText<N>>(payload_, field);
+    }
+    void highBits(Field<std::uint8_t> field, unsigned shift, std::uint8_t& value) {
+        std::uint8_t byte = 0;
+        (*this)(field, byte);
+        value = static_cast<std::uint8_t>(byte >> shift);
+    }
+
+    bool complete() const { return complete_; }
+
+private:
+    ByteView payload_;
+    bool complete_ = true;
+};
+
+// Writes into a payload of the layout's size, which holds every field.
+class FieldWriter {
+public:
+    explicit FieldWriter(MutableByteView payload) : payload_(payload) {}
+
+    template <typename T> void operator()(Field<T> field, const T& value) {
+        writeField(payload_, field, value);
+    }
+    // A text keeps its field's last byte for the NUL.
+    template <std::size_t N> void operator()(TextField field, const FixedText<N>& text) {
+        putText(payload_, field.offset, text.view().substr(0, field.width - 1));
+    }
+    // The bits above `shift` are cut.
+    void highBits(Field<std::uint8_t> field, unsigned shift, std::uint8_t value) {
+        const unsigned kept = (1u << (8 - shift)) - 1;
+        writeField(payload_, field, static_cast<std::uint8_t>((value & kept) << shift));
+    }
+
+private:
+    MutableByteView payload_;
+};
+
+// The fields of each message of fixed size, in the order they lie; its table gives the type
+// and the size.
+template <typename Message> struct Layout;
+
+template <> struct Layout<AddObject> : AddObjectLayout {
+    static void fields(auto& io, auto& add) {
+        io(kKind, add.kind);
+        io(kOwner, add.owner);
+        io(kObjectId, add.objectId);
+        io(kIff, add.iff);
+        io(kAircraftName, add.aircraftName);
+        io(kUserName, add.userName);
+    }
+};
+
+template <> struct Layout<Ack> : AckLayout {
+    static void fields(auto& io, auto& ack) {
+        io(kCode, ack.code);
+        io(kValue, ack.value);
+    }
+};
+
+template <> struct Layout<Join> : JoinLayout {
+    static void fields(auto& io, auto& join) {
+        io(kIff, join.iff);
+        io(kAircraftName, join.aircraftName);
+        io(kStartPosition, join.startPosition);
+    }
+};
+
+// Only read alone; both layouts begin with it.
+template <> struct Layout<FlightStateHead> : FlightStateHeadLayout {
+    static void fields(auto& io, auto& state) {
+        io(kObjectId, state.objectId);
+        io(kLayoutVersion, state.layoutVersion);
+    }
+};
+
+template <> struct Layout<FlightStateA> : FlightStateALayout {
+    static void fields(auto& io, auto& s) {
+        Layout<FlightStateHead>::fields(io, s);
+        io(kX, s.x);
+        io(kY, s.y);
+        io(kZ, s.z);
+        io(kFuel, s.fuel);
+        io.highBits(kFlap, kFlapShift, s.flap);
+        io(kG, s.g);
+        io(kTrim, s.trim);
+    }
+};
+
+template <> struct Layout<FlightStateB> : FlightStateBLayout {
+    static void fields(auto& io, auto& s) {
+        Layout<FlightStateHead>::fields(io, s);
+        io(kX, s.x);
+        io(kY, s.y);
+        io(kZ, s.z);
+        io(kG, s.g);
+        io(kFuel, s.fuel);
+        io(kFlap, s.flap);
+        io(kTrim, s.trim);
+    }
+};
+
+template <> struct Layout<Leave> : LeaveLayout {
+    static void fields(auto& io, auto& leave) { io(kObjectId, leave.objectId); }
+};
+
+template <> struct Layout<RemoveObject> : RemoveObjectLayout {
+    static void fields(auto& io, auto& remove) { io(kObjectId, remove.objectId); }
+};
+
+template <> struct Layout<LockOn> : LockOnLayout {
+    static void fields(auto& io, auto& lockOn) { io(kObjectId, lockOn.objectId); }
+};
+
+template <> struct Layout<Missile> : MissileLayout {
+    static void fields(auto& io, auto& missile) {
+        io(kKind, missile.kind);
+        io(kObjectId, missile.objectId);
+    }
+};
+
+// The fixed words are the writer's alone (writeDamage).
+template <> struct Layout<Damage> : DamageLayout {
+    static void fields(auto& io, auto& damage) {
+        io(kObjectId, damage.objectId);
+        io(kDamageValue, damage.damageValue);
+    }
+};
+
+template <> struct Layout<Identity> : IdentityLayout {
+    static void fields(auto& io, auto& identity) {
+        io(kIff, identity.iff);
+        io(kObjectId, identity.objectId);
+        io(kUserName, identity.userName);
+    }
+};
+
+template <typename Message> std::optional<Message> readFields(ByteView payload) {
+    Message message;
+    FieldReader reader(payload);
+    Layout<Message>::fields(reader, message);
+    if (!reader.complete())
+        return std::nullopt;
+    return message;
+}
+
+template <typename Message> FrameBytes writeFields(const Message& message) {
+    FrameBytes frame = newFrame(Layout<Message>::kType, Layout<Message>::kSize);
+    FieldWriter writer(framePayload(frame));
+    Layout<Message>::fields(writer, message);
     return frame;
 }
 
 } // namespace
 
 Login readLogin(ByteView payload) {
-    return Login{fixedTextAt<16>(payload, 0, kLoginNameSize), readU32Le(payload, kLoginNameSize)};
+    using L = LoginLayout;
+    return Login{textIn<UserName>(payload, L::kUserName), readField(payload, L::kVersion)};
 }
 
 FrameBytes writeLogin(const Login& login) {
-    FrameBytes frame = newFrame(MsgType::Login, login.version ? kLoginSize : kLoginNameSize);
+    using L = LoginLayout;
+    FrameBytes frame = newFrame(L::kType, login.version ? L::kSize : L::kSizeWithoutVersion);
     const MutableByteView p = framePayload(frame);
-    putText(p, 0, login.userName.view());
+    putText(p, L::kUserName.offset, login.userName.view());
     if (login.version)
-        writeU32Le(p, kLoginNameSize, *login.version);
+        writeField(p, L::kVersion, *login.version);
     return frame;
 }
 
 FieldName readFieldName(ByteView payload) {
-    return FieldName{textAt(payload, 0)};
+    return FieldName{textAt(payload, FieldNameLayout::kName.offset)};
 }
 
 FrameBytes writeFieldName(const FieldName& fieldName) {
-    return textFrame(MsgType::FieldName, 0, fieldName.name);
+    return textFrame(FieldNameLayout::kType, FieldNameLayout::kName, fieldName.name);
 }
 
 std::optional<AddObject> readAddObject(ByteView payload) {
-    const auto kind = readU16Le(payload, 0);
-    const auto owner = readAddObjectOwner(payload);
-    const auto id = readU32Le(payload, 4);
-    const auto iff = readI16Le(payload, 8);
-    if (!kind || !owner || !id || !iff)
-        return std::nullopt;
-    AddObject add;
-    add.kind = *kind;
-    add.owner = *owner;
-    add.objectId = *id;
-    add.iff = *iff;
-    // The aircraft name has room up to the user name's field; it keeps 31 characters.
-    add.aircraftName =
-        fixedTextAt<32>(payload, kAddObjectAircraft, kAddObjectUser - kAddObjectAircraft);
-    add.userName = fixedText<16>(readAddObjectUser(payload));
-    return add;
+    return readFields<AddObject>(payload);
 }
 
 std::optional<std::uint16_t> readAddObjectOwner(ByteView payload) {
-    return readU16Le(payload, kAddObjectOwner);
+    return readField(payload, AddObjectLayout::kOwner);
 }
 
 std::string_view readAddObjectUser(ByteView payload) {
-    return textAt(payload, kAddObjectUser);
+    return textAt(payload, AddObjectLayout::kUserName.offset);
 }
 
 FrameBytes writeAddObject(const AddObject& add) {
-    FrameBytes frame = newFrame(MsgType::AddObject, kAddObjectSize);
-    const MutableByteView p = framePayload(frame);
-    writeU16Le(p, 0, add.kind);
-    writeU16Le(p, kAddObjectOwner, add.owner);
-    writeU32Le(p, 4, add.objectId);
-    writeU16Le(p, 8, static_cast<std::uint16_t>(add.iff));
-    putText(p, kAddObjectAircraft, add.aircraftName.view());
-    putText(p, kAddObjectUser, add.userName.view());
-    return frame;
+    return writeFields(add);
 }
 
 std::optional<Ack> readAck(ByteView payload) {
-    const auto code = readU32Le(payload, 0);
-    const auto value = readU32Le(payload, 4);
-    if (!code || !value)
-        return std::nullopt;
-    return Ack{*code, *value};
+    return readFields<Ack>(payload);
 }
 
 FrameBytes writeAck(const Ack& ack) {
-    FrameBytes frame = newFrame(MsgType::Ack, 8);
-    const MutableByteView p = framePayload(frame);
-    writeU32Le(p, 0, ack.code);
-    writeU32Le(p, 4, ack.value);
-    return frame;
+    return writeFields(ack);
 }
 
 std::optional<Join> readJoin(ByteView payload) {
-    const auto iff = readU32Le(payload, 0);
-    if (!iff)
-        return std::nullopt;
-    return Join{*iff, fixedTextAt<32>(payload, kJoinAircraft, kItemNameField),
-                fixedTextAt<32>(payload, kJoinStart, kItemNameField)};
+    return readFields<Join>(payload);
 }
 
 FrameBytes writeJoin(const Join& join) {
-    FrameBytes frame = newFrame(MsgType::Join, kJoinSize);
-    const MutableByteView p = framePayload(frame);
-    writeU32Le(p, 0, join.iff);
-    putText(p, kJoinAircraft, join.aircraftName.view());
-    putText(p, kJoinStart, join.startPosition.view());
-    return frame;
+    return writeFields(join);
 }
 
 std::optional<FlightStateHead> readFlightStateHead(ByteView payload) {
-    const auto id = readU32Le(payload, 4);
-    const auto version = readU16Le(payload, 8);
-    if (!id || !version)
-        return std::nullopt;
-    return FlightStateHead{*id, *version};
+    return readFields<FlightStateHead>(payload);
 }
 
 std::optional<FlightStateA> readFlightStateA(ByteView payload) {
-    // The last field bounds all others.
-    if (payload.size() < kStateASize)
-        return std::nullopt;
-    const auto head = readFlightStateHead(payload);
-    FlightStateA s;
-    s.objectId = head->objectId;
-    s.layoutVersion = head->layoutVersion;
-    s.x = *readF32Le(payload, kStateAX);
-    s.y = *readF32Le(payload, kStateAX + 4);
-    s.z = *readF32Le(payload, kStateAX + 8);
-    s.fuel = *readU16Le(payload, kStateAFuel);
-    s.flap = static_cast<std::uint8_t>(payload[kStateAFlap] >> 4);
-    s.g = static_cast<std::int8_t>(payload[kStateAG]);
-    s.trim = static_cast<std::int8_t>(payload[kStateATrim]);
-    return s;
+    return readFields<FlightStateA>(payload);
 }
 
-FrameBytes writeFlightStateA(const FlightStateA& s) {
-    FrameBytes frame = newFrame(MsgType::FlightState, kStateASize);
-    const MutableByteView p = framePayload(frame);
-    writeU32Le(p, 4, s.objectId);
-    writeU16Le(p, 8, s.layoutVersion);
-    writeF32Le(p, kStateAX, s.x);
-    writeF32Le(p, kStateAX + 4, s.y);
-    writeF32Le(p, kStateAX + 8, s.z);
-    writeU16Le(p, kStateAFuel, s.fuel);
-    p[kStateAFlap] = static_cast<std::uint8_t>((s.flap & 0x0F) << 4);
-    p[kStateAG] = static_cast<std::uint8_t>(s.g);
-    p[kStateATrim] = static_cast<std::uint8_t>(s.trim);
-    return frame;
+FrameBytes writeFlightStateA(const FlightStateA& state) {
+    return writeFields(state);
 }
 
 std::optional<FlightStateB> readFlightStateB(ByteView payload) {
-    if (payload.size() < kStateBSize)
-        return std::nullopt;
-    const auto head = readFlightStateHead(payload);
-    FlightStateB s;
-    s.objectId = head->objectId;
-    s.layoutVersion = head->layoutVersion;
-    s.x = *readF32Le(payload, kStateBX);
-    s.y = *readF32Le(payload, kStateBX + 4);
-    s.z = *readF32Le(payload, kStateBX + 8);
-    s.g = *readI16Le(payload, kStateBG);
-    s.fuel = *readF32Le(payload, kStateBFuel);
-    s.flap = payload[kStateBFlap];
-    s.trim = static_cast<std::int8_t>(payload[kStateBTrim]);
-    return s;
+    return readFields<FlightStateB>(payload);
 }
 
-FrameBytes writeFlightStateB(const FlightStateB& s) {
-    FrameBytes frame = newFrame(MsgType::FlightState, kStateBSize);
-    const MutableByteView p = framePayload(frame);
-    writeU32Le(p, 4, s.objectId);
-    writeU16Le(p, 8, s.layoutVersion);
-    writeF32Le(p, kStateBX, s.x);
-    writeF32Le(p, kStateBX + 4, s.y);
-    writeF32Le(p, kStateBX + 8, s.z);
-    writeU16Le(p, kStateBG, static_cast<std::uint16_t>(s.g));
-    writeF32Le(p, kStateBFuel, s.fuel);
-    p[kStateBFlap] = s.flap;
-    p[kStateBTrim] = static_cast<std::uint8_t>(s.trim);
-    return frame;
+FrameBytes writeFlightStateB(const FlightStateB& state) {
+    return writeFields(state);
 }
 
 std::optional<Leave> readLeave(ByteView payload) {
-    const auto id = readU32Le(payload, 0);
-    if (!id)
-        return std::nullopt;
-    return Leave{*id};
+    return readFields<Leave>(payload);
 }
 
 FrameBytes writeLeave(const Leave& leave) {
-    FrameBytes frame = newFrame(MsgType::Leave, 8);
-    writeU32Le(framePayload(frame), 0, leave.objectId);
-    return frame;
+    return writeFields(leave);
 }
 
 std::optional<RemoveObject> readRemoveObject(ByteView payload) {
-    const auto id = readU32Le(payload, 0);
-    if (!id)
-        return std::nullopt;
-    return RemoveObject{*id};
+    return readFields<RemoveObject>(payload);
 }
 
 FrameBytes writeRemoveObject(const RemoveObject& remove) {
-    FrameBytes frame = newFrame(MsgType::RemoveObject, 4);
-    writeU32Le(framePayload(frame), 0, remove.objectId);
-    return frame;
+    return writeFields(remove);
 }
 
 FrameBytes writeType16() {
@@ -298,74 +320,58 @@ FrameBytes writeType33() {
 }
 
 std::optional<LockOn> readLockOn(ByteView payload) {
-    const auto id = readU32Le(payload, kLockOnId);
-    if (!id)
-        return std::nullopt;
-    return LockOn{*id};
+    return readFields<LockOn>(payload);
 }
 
 FrameBytes writeLockOn(const LockOn& lockOn) {
-    FrameBytes frame = newFrame(MsgType::LockOn, kLockOnId + 4);
-    writeU32Le(framePayload(frame), kLockOnId, lockOn.objectId);
-    return frame;
+    return writeFields(lockOn);
 }
 
 std::optional<Missile> readMissile(ByteView payload) {
-    const auto kind = readI16Le(payload, 0);
-    const auto id = readU32Le(payload, kMissileId);
-    if (!kind || !id)
-        return std::nullopt;
-    return Missile{*kind, *id};
+    return readFields<Missile>(payload);
 }
 
 FrameBytes writeMissile(const Missile& missile) {
-    FrameBytes frame = newFrame(MsgType::Missile, kMissileId + 4);
-    const MutableByteView p = framePayload(frame);
-    writeU16Le(p, 0, static_cast<std::uint16_t>(missile.kind));
-    writeU32Le(p, kMissileId, missile.objectId);
-    return frame;
+    return writeFields(missile);
 }
 
 std::optional<Damage> readDamage(ByteView payload) {
-    const auto id = readU32Le(payload, 4);
-    const auto value = readU16Le(payload, kDamageValue);
-    if (!id || !value)
-        return std::nullopt;
-    return Damage{*id, *value};
+    return readFields<Damage>(payload);
 }
 
 FrameBytes writeDamage(const Damage& damage) {
-    FrameBytes frame = newFrame(MsgType::Damage, kDamageSize);
+    FrameBytes frame = writeFields(damage);
     const MutableByteView p = framePayload(frame);
-    writeU32Le(p, 0, 1);
-    writeU32Le(p, 4, damage.objectId);
-    writeU32Le(p, 8, 1);
-    writeU16Le(p, 12, 1);
-    writeU16Le(p, 14, 1);
-    writeU16Le(p, kDamageValue, damage.damageValue);
-    writeU16Le(p, 18, 11);
+    for (const FixedWord& word : DamageLayout::kFixedWords) {
+        if (word.width == 4)
+            writeU32Le(p, word.offset, word.value);
+        else
+            writeU16Le(p, word.offset, static_cast<std::uint16_t>(word.value));
+    }
     return frame;
 }
 
 std::optional<AircraftCommand> readAircraftCommand(ByteView payload) {
-    const auto id = readU32Le(payload, 0);
+    using L = AircraftCommandLayout;
+    const auto id = readField(payload, L::kObjectId);
     if (!id)
         return std::nullopt;
-    return AircraftCommand{*id, textAt(payload, kCommandText)};
+    return AircraftCommand{*id, textAt(payload, L::kText.offset)};
 }
 
 FrameBytes writeAircraftCommand(const AircraftCommand& command) {
-    FrameBytes frame = textFrame(MsgType::AircraftCommand, kCommandText, command.text);
-    writeU32Le(framePayload(frame), 0, command.objectId);
+    using L = AircraftCommandLayout;
+    FrameBytes frame = textFrame(L::kType, L::kText, command.text);
+    writeField(framePayload(frame), L::kObjectId, command.objectId);
     return frame;
 }
 
 Chat readChat(ByteView payload) {
-    return Chat{textAt(payload, kChatText)};
+    return Chat{textAt(payload, ChatLayout::kText.offset)};
 }
 
 FrameBytes writeChat(const Chat& chat) {
-    return textFrame(MsgType::Chat, kChatText, chat.text);
+    return textFrame(ChatLayout::kType, ChatLayout::kText, chat.text);
 }
 
 FrameBytes writeChat(std::string_view message, std::string_view prefix) {
@@ -383,20 +389,11 @@ FrameBytes writeChat(std::string_view message, std::string_view prefix) {
 }
 
 std::optional<Identity> readIdentity(ByteView payload) {
-    const auto iff = readU16Le(payload, 2);
-    const auto id = readU32Le(payload, 4);
-    if (!iff || !id)
-        return std::nullopt;
-    return Identity{*iff, *id, fixedText<16>(textAt(payload, kIdentityUser))};
+    return readFields<Identity>(payload);
 }
 
 FrameBytes writeIdentity(const Identity& identity) {
-    FrameBytes frame = newFrame(MsgType::Identity, kIdentitySize);
-    const MutableByteView p = framePayload(frame);
-    writeU16Le(p, 2, identity.iff);
-    writeU32Le(p, 4, identity.objectId);
-    putText(p, kIdentityUser, identity.userName.view());
-    return frame;
+    return writeFields(identity);
 }
 
 } // namespace av

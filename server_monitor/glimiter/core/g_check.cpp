@@ -1,5 +1,8 @@
 #include "server_monitor/glimiter/core/g_check.h"
 
+#include "protocol/core/message_layouts.h"
+#include "protocol/core/messages.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -7,9 +10,15 @@ namespace av {
 
 namespace {
 
-constexpr std::size_t kVersionOffset = 8;
-constexpr std::size_t kHundredthsOffset = 42; // versions 0 to 3
-constexpr std::size_t kTenthsOffset = 62;     // versions 4 and 5
+// The G limiter takes versions 0 to 3 as the version-3 layout (B) and 4 and 5 as layout A; a
+// later version has no G that it reads.
+std::optional<FlightStateLayout> layoutOf(std::uint16_t version) {
+    if (version <= 3)
+        return FlightStateLayout::B;
+    if (version <= 5)
+        return FlightStateLayout::A;
+    return std::nullopt;
+}
 
 void countSample(WatchRecord& record) {
     if (record.samples < std::numeric_limits<std::uint32_t>::max())
@@ -48,22 +57,23 @@ std::uint16_t cross(WatchRecord& record, std::optional<std::uint32_t>& since, st
 } // namespace
 
 std::optional<double> readLoadFactor(ByteView payload) {
-    const auto version = readU16Le(payload, kVersionOffset);
+    const auto version = readField(payload, FlightStateHeadLayout::kLayoutVersion);
     if (!version)
         return std::nullopt;
-    if (*version <= 3) {
-        const auto hundredths = readI16Le(payload, kHundredthsOffset);
+    const auto layout = layoutOf(*version);
+    if (!layout)
+        return std::nullopt;
+    // Only the G field has to be there, not the whole layout.
+    if (*layout == FlightStateLayout::B) {
+        const auto hundredths = readField(payload, FlightStateBLayout::kG);
         if (!hundredths)
             return std::nullopt;
         return *hundredths / 100.0;
     }
-    if (*version <= 5) {
-        const auto tenths = readU8(payload, kTenthsOffset);
-        if (!tenths)
-            return std::nullopt;
-        return static_cast<std::int8_t>(*tenths) / 10.0;
-    }
-    return std::nullopt;
+    const auto tenths = readField(payload, FlightStateALayout::kG);
+    if (!tenths)
+        return std::nullopt;
+    return *tenths / 10.0;
 }
 
 std::uint16_t checkWatchRecord(WatchRecord& record, double g, std::uint32_t nowMs) {

@@ -36,8 +36,8 @@ struct WatchRecord {
     std::uint32_t damageInterval = 1; // ms; 0 = destroy at once
 };
 
-// The load factor of a flight state's payload by its layout version (u16 at +8): versions 0 to 3
-// carry hundredths of a G as i16 at +42, versions 4 and 5 tenths as i8 at +62. Empty for a
+// The load factor of a flight state's payload by its layout version: versions 0 to 3 carry it
+// as layout B does (hundredths of a G), versions 4 and 5 as layout A does (tenths). Empty for a
 // later version or a payload too short for the field. The raw value is divided rather than
 // multiplied by 0.1 or 0.01: multiplication gives 7.000000000000001 for 70 tenths, which would
 // put an aircraft flying exactly at a limit beyond it.

@@ -1,17 +1,10 @@
 #include "server_monitor/glimiter/core/g_limiter.h"
 
+#include "protocol/core/message_layouts.h"
+
 #include <algorithm>
 
 namespace av {
-
-namespace {
-
-constexpr std::size_t kAddKindOffset = 0;
-constexpr std::size_t kAddIdOffset = 4;
-constexpr std::size_t kRemoveIdOffset = 0;
-constexpr std::size_t kStateIdOffset = 4;
-
-} // namespace
 
 void GLimiter::applySettings(const avmoni::BanGravitySettings& settings) {
     const GLimits limits = normaliseGLimits({settings.max, settings.min});
@@ -45,8 +38,9 @@ void GLimiter::setInterval(std::uint32_t intervalMs, std::int16_t damagePerInter
 }
 
 void GLimiter::objectAdded(ByteView payload) {
-    const auto kind = readU16Le(payload, kAddKindOffset);
-    const auto id = readU32Le(payload, kAddIdOffset);
+    // The two fields alone: the rest of the add-object need not be there.
+    const auto kind = readField(payload, AddObjectLayout::kKind);
+    const auto id = readField(payload, AddObjectLayout::kObjectId);
     if (!kind || !id || *kind != 0 || findRecord(*id))
         return;
     WatchRecord record;
@@ -59,7 +53,7 @@ void GLimiter::objectAdded(ByteView payload) {
 }
 
 void GLimiter::objectRemoved(ByteView payload) {
-    const auto id = readU32Le(payload, kRemoveIdOffset);
+    const auto id = readField(payload, RemoveObjectLayout::kObjectId);
     if (!id)
         return;
     std::erase_if(watched_, [&](const WatchRecord& r) { return r.objectId == *id; });
@@ -68,7 +62,7 @@ void GLimiter::objectRemoved(ByteView payload) {
 
 DamageOrders GLimiter::flightState(ByteView payload) {
     DamageOrders orders;
-    const auto id = readU32Le(payload, kStateIdOffset);
+    const auto id = readField(payload, FlightStateHeadLayout::kObjectId);
     if (!id)
         return orders;
     if (WatchRecord* record = findRecord(*id)) {

@@ -76,10 +76,10 @@ public:
     std::uint32_t damageInterval() const { return interval_; }
     std::int16_t damagePerInterval() const { return damagePerInterval_; }
 
-    // Type 5: an object of kind 0 (u16 at +0) with id at +4 is watched from now on; the newest
-    // record goes first. Objects of other kinds, known ids and short payloads change nothing.
+    // Type 5: an object of kind 0 is watched from now on; the newest record goes first. Objects
+    // of other kinds, known ids and payloads that end before the id change nothing.
     void objectAdded(ByteView payload);
-    // Type 13: the object (id at +0) is no longer watched nor on the destroy list.
+    // Type 13: the object is no longer watched nor on the destroy list.
     void objectRemoved(ByteView payload);
     // Type 11: the damage to send for this state, in sending order. Allocates only when an
     // aircraft first goes on the destroy list.
