@@ -1,4 +1,4 @@
-#include "server_monitor/settings/core/server_host_settings.h"
+#include "server_monitor/supervision/core/server_host_settings.h"
 
 #include "tests/common/temp_folder.h"
 
