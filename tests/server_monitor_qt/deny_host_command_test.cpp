@@ -104,7 +104,7 @@ TEST_F(DenyHostCommand, ConnectionListBansTheAddressShownEvenWhenTheEntryChanged
 
 TEST_F(DenyHostCommand, LogListBansTheSelectedRowsClientWithTheNameAsReceived) {
     EventLog eventLog(folder / "Log", clock);
-    MonitorLog log({}, eventLog);
+    MonitorLog log(avmoni::defaultLogPageSettings(), eventLog);
     CMonitorDlg page(log, {profile, avmoni::list_layout::kLogListSection});
     QAction* action = AddDenyHostCommand(page, log, recorder());
     EXPECT_EQ(denyAction(page.PopupMenu()), action);

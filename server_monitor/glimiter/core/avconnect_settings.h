@@ -16,8 +16,10 @@ inline constexpr std::string_view kSection = "Avconnect";
 inline constexpr int kDefaultAvVersion = 20080220;
 } // namespace avconnect
 
+// A default-made AvconnectSettings holds 0; the default comes from the table
+// (defaultAvconnectSettings).
 struct AvconnectSettings {
-    int avVersion = avconnect::kDefaultAvVersion;
+    int avVersion = 0;
 
     bool operator==(const AvconnectSettings&) const = default;
 };

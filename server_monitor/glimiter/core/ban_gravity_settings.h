@@ -16,6 +16,9 @@ namespace ban_gravity {
 inline constexpr std::string_view kSection = "BanGravity";
 } // namespace ban_gravity
 
+// A default-made BanGravitySettings holds zeros, which happen to be the table's defaults too
+// (no limits, no interval); code that wants the defaults still takes them from the table
+// (defaultBanGravitySettings).
 struct BanGravitySettings {
     double max = 0.0; // G; 0 = no upper limit
     double min = 0.0; // G; 0 = no lower limit

@@ -26,48 +26,50 @@
 
 namespace av::avmoni {
 
-// [ProgramData] of the application object.
+// [ProgramData] of the application object. A default-made ProgramData holds zeros and empty
+// texts; the defaults come from the table (defaultProgramData).
 struct ProgramData {
-    std::string folderPath;                      // game folder
-    int exeType = program_data::kDefaultExeType; // 0-3
-    std::string handleName{program_data::kDefaultHandleName};
-    std::uint16_t port = program_data::kDefaultPortNumber;
+    std::string folderPath; // game folder
+    int exeType = 0;        // 0-3
+    std::string handleName;
+    std::uint16_t port = 0;
     TimeList schedule;      // fixed restart times
     TimeList resetSchedule; // fixed reconstruction times
-    bool rebootAtInterval = program_data::kDefaultAtInterval;
-    bool resetAtInterval = program_data::kDefaultAtInterval;
-    int rebootIntervalSec = program_data::kDefaultIntervalSec;
-    int resetIntervalSec = program_data::kDefaultIntervalSec;
-    bool endurance = program_data::kDefaultMission;
-    bool intercept = program_data::kDefaultMission;
-    bool airsupport = program_data::kDefaultMission;
-    int enduranceInterval = program_data::kDefaultMissionInterval;
-    int interceptInterval = program_data::kDefaultMissionInterval;
-    int airsupportInterval = program_data::kDefaultMissionInterval;
-    int interfaceNumber = program_data::kDefaultInterfaceNumber; // 0-3
-    bool closeErrorDialog = program_data::kDefaultCloseErrorDialog;
-    bool startUp = program_data::kDefaultStartUp;
-    bool resolveName = program_data::kDefaultResolveName;
-    bool chatLog = program_data::kDefaultChatLog;
-    bool checksum = program_data::kDefaultChecksum;
-    bool cheatCheck = program_data::kDefaultCheatCheck;
-    bool checkRunning = program_data::kDefaultCheckRunning;
-    bool minimizeAV = program_data::kDefaultMinimizeAV;
-    std::string packFile{program_data::kDefaultPackFile};
+    bool rebootAtInterval = false;
+    bool resetAtInterval = false;
+    int rebootIntervalSec = 0;
+    int resetIntervalSec = 0;
+    bool endurance = false;
+    bool intercept = false;
+    bool airsupport = false;
+    int enduranceInterval = 0;
+    int interceptInterval = 0;
+    int airsupportInterval = 0;
+    int interfaceNumber = 0; // 0-3
+    bool closeErrorDialog = false;
+    bool startUp = false;
+    bool resolveName = false;
+    bool chatLog = false;
+    bool checksum = false;
+    bool cheatCheck = false;
+    bool checkRunning = false;
+    bool minimizeAV = false;
+    std::string packFile;
 
     bool operator==(const ProgramData&) const = default;
 };
 
-// [Position] and [AvmoniDlg] of the main dialog.
+// [Position] and [AvmoniDlg] of the main dialog. A default-made MainDialogSettings holds zeros;
+// the defaults come from the table (defaultMainDialogSettings).
 struct MainDialogSettings {
-    int left = position::kDefaultLeft;
-    int top = position::kDefaultTop;
-    int width = position::kDefaultWidth;
-    int height = position::kDefaultHeight;
-    int closeInterval = avmoni_dlg::kDefaultCloseInterval; // ms
-    int windowTextInterval = avmoni_dlg::kDefaultWindowTextInterval;
-    int checkRunningInterval = avmoni_dlg::kDefaultCheckRunningInterval;
-    bool glimit = avmoni_dlg::kDefaultGlimit;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int closeInterval = 0; // ms
+    int windowTextInterval = 0;
+    int checkRunningInterval = 0;
+    bool glimit = false;
 
     bool operator==(const MainDialogSettings&) const = default;
 };

@@ -21,7 +21,8 @@ inline constexpr std::size_t kTokenMax = 256;
 inline constexpr std::size_t kWebhookMax = 1024;
 } // namespace status
 
-// Empty texts, as the table's defaults.
+// A default-made StatusSettings holds empty texts; the defaults come from the table
+// (defaultStatusSettings).
 struct StatusSettings {
     std::string listen;
     std::string token;

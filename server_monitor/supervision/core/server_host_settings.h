@@ -33,12 +33,14 @@ inline constexpr int kMinutesMax = 1440;
 inline constexpr std::size_t kCountdownTextMax = 200;
 } // namespace server_host
 
+// A default-made ServerHostSettings holds zeros and an empty text; the defaults come from the
+// table (defaultServerHostSettings).
 struct ServerHostSettings {
-    bool crashLoopBreaker = server_host::kDefaultSwitch;
-    int crashLoopRestarts = server_host::kDefaultRestarts;
-    int crashLoopMinutes = server_host::kDefaultMinutes;
-    bool restartCountdown = server_host::kDefaultSwitch;
-    std::string countdownText{server_host::kDefaultCountdownText};
+    bool crashLoopBreaker = false;
+    int crashLoopRestarts = 0;
+    int crashLoopMinutes = 0;
+    bool restartCountdown = false;
+    std::string countdownText;
 
     bool operator==(const ServerHostSettings&) const = default;
 };

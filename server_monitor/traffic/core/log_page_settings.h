@@ -15,14 +15,15 @@ namespace log_page {
 // The section of the program's own keys; these four sit among them.
 inline constexpr std::string_view kSection = "ProgramData";
 inline constexpr bool kDefaultSwitch = true; // DisplayLogin, DisplayJoin, CreateLogfile
-inline constexpr int kDefaultListLine = 200;
 } // namespace log_page
 
+// A default-made LogPageSettings holds zeros; the defaults come from the table
+// (defaultLogPageSettings).
 struct LogPageSettings {
-    bool displayLogin = log_page::kDefaultSwitch;
-    bool displayJoin = log_page::kDefaultSwitch;
-    bool createLogfile = log_page::kDefaultSwitch;
-    int listLine = log_page::kDefaultListLine; // rows kept
+    bool displayLogin = false;
+    bool displayJoin = false;
+    bool createLogfile = false;
+    int listLine = 0; // rows kept
 
     bool operator==(const LogPageSettings&) const = default;
 };
@@ -37,7 +38,7 @@ template <SaveMoments OnExit> constexpr auto logPageFields() {
         intSetting<&LogPageSettings::displayJoin>(kSection, "DisplayJoin", kDefaultSwitch, OnExit),
         intSetting<&LogPageSettings::createLogfile>(kSection, "CreateLogfile", kDefaultSwitch,
                                                     OnExit),
-        intSetting<&LogPageSettings::listLine>(kSection, "ListLine", kDefaultListLine, OnExit),
+        intSetting<&LogPageSettings::listLine>(kSection, "ListLine", 200, OnExit),
     };
 }
 
