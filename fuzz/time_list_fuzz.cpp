@@ -1,6 +1,6 @@
 // Time-list texts from a settings file or the schedule page: any text must read without
 // harm into at most 24 times of day, and the written form must read back the same.
-#include "server_monitor/settings/core/time_list.h"
+#include "server_monitor/supervision/core/time_list.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,9 +5,9 @@
 // const views. With [Status] Webhook= it posts an alert when the supervised server goes down or
 // is restarted, when restarts are held or released, and when the capture is in trouble.
 
-#include "server_monitor/settings/core/status_settings.h"
 #include "server_monitor/status/core/alerts.h"
 #include "server_monitor/status/core/status_event_ring.h"
+#include "server_monitor/status/core/status_settings.h"
 #include "server_monitor/status/core/status_snapshot.h"
 #include "server_monitor/status/net/status_server.h"
 #include "server_monitor/status/net/webhook_sender.h"

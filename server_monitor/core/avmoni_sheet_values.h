@@ -8,9 +8,9 @@
 #include "server_monitor/denylist/core/deny_list_file.h"
 #include "server_monitor/glimiter/core/glimit_values.h"
 #include "server_monitor/settings/core/bootconf_values.h"
-#include "server_monitor/settings/core/server_host_settings.h"
-#include "server_monitor/settings/core/status_settings.h"
+#include "server_monitor/status/core/status_settings.h"
 #include "server_monitor/supervision/core/schedule_values.h"
+#include "server_monitor/supervision/core/server_host_settings.h"
 
 #include <string>
 #include <vector>

@@ -9,7 +9,7 @@
 #include "server_monitor/qt/about_dlg.h"
 #include "server_monitor/qt/avmoni_icon.h"
 #include "server_monitor/qt/avmoni_sheet.h"
-#include "server_monitor/settings/core/avmoni_keys.h"
+#include "server_monitor/traffic/core/list_layouts.h"
 #include "server_monitor/traffic/qt/connect_dlg.h"
 #include "server_monitor/traffic/qt/monitor_dlg.h"
 #include "server_monitor/ui/avmoni_commands.h"

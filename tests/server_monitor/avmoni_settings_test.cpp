@@ -43,10 +43,10 @@ TEST(AvmoniSettings, WithoutAFileEveryDefaultApplies) {
     EXPECT_FALSE(d.minimizeAV);
     EXPECT_EQ(d.packFile, "Packlist.txt");
 
-    EXPECT_EQ(loadLogPageSettings(profile), LogPageSettings{});
+    EXPECT_EQ(loadLogPageSettings(profile), defaultLogPageSettings());
     EXPECT_EQ(loadLogPageSettings(profile).listLine, 200);
     const MainDialogSettings m = loadMainDialogSettings(profile);
-    EXPECT_EQ(m, MainDialogSettings{});
+    EXPECT_EQ(m, defaultMainDialogSettings());
     EXPECT_EQ(m.left, 100);
     EXPECT_EQ(m.width, 488);
     EXPECT_EQ(m.height, 329);
@@ -54,7 +54,7 @@ TEST(AvmoniSettings, WithoutAFileEveryDefaultApplies) {
     EXPECT_EQ(m.windowTextInterval, 1000);
     EXPECT_EQ(m.checkRunningInterval, 3000);
     EXPECT_FALSE(m.glimit);
-    EXPECT_EQ(loadBanGravitySettings(profile), BanGravitySettings{});
+    EXPECT_EQ(loadBanGravitySettings(profile), defaultBanGravitySettings());
     EXPECT_EQ(loadAvVersion(profile), 20080220);
 
     // Reading never creates the file.
@@ -195,8 +195,8 @@ TEST(AvmoniSettings, OtherSectionsKeepTheirOwnersKeys) {
     TempFolder dir;
     Profile profile(dir / "Avmoni.ini");
     // What a first exit writes into a missing file.
-    ASSERT_TRUE(saveMainDialogSettings(profile, MainDialogSettings{}));
-    ASSERT_TRUE(saveLogPageSettings(profile, LogPageSettings{}));
+    ASSERT_TRUE(saveMainDialogSettings(profile, defaultMainDialogSettings()));
+    ASSERT_TRUE(saveLogPageSettings(profile, defaultLogPageSettings()));
     ASSERT_TRUE(saveAvVersion(profile, loadAvVersion(profile)));
     EXPECT_EQ(readBytes(dir / "Avmoni.ini"), "[Position]\r\n"
                                              "Left=100\r\n"

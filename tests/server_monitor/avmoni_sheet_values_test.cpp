@@ -23,7 +23,7 @@ TEST(AvmoniSheetValues, CloseIntervalFromSecondsTruncatesToWholeMillisecondsOfAt
 }
 
 TEST(AvmoniSheetValues, ScheduleRoundTripsThroughThePagesMinutesAndLines) {
-    ProgramData data;
+    ProgramData data = defaultProgramData("/home/op");
     data.schedule = parseTimeList("5:00|17:30|");
     data.rebootIntervalSec = 36000;
     data.resetIntervalSec = 90; // not whole minutes: the page shows 1
@@ -50,8 +50,8 @@ TEST(AvmoniSheetValues, ScheduleRoundTripsThroughThePagesMinutesAndLines) {
 }
 
 TEST(AvmoniSheetValues, StartUpPageTakesEverythingButTheInterfaceAndKeepsListLine) {
-    ProgramData data;
-    LogPageSettings logPage;
+    ProgramData data = defaultProgramData("/home/op");
+    LogPageSettings logPage = defaultLogPageSettings();
     logPage.listLine = 50;
     BootconfValues v = bootconfValuesFrom(data, logPage, 800);
     EXPECT_DOUBLE_EQ(v.closeIntervalSeconds, 0.8);

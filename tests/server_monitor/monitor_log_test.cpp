@@ -62,7 +62,7 @@ TEST_F(MonitorLogTest, LogTextsPutTheStartPositionBeforeThePack) {
 }
 
 TEST_F(MonitorLogTest, ShowsAndLogsEveryEventByDefault) {
-    MonitorLog log({}, eventLog);
+    MonitorLog log(avmoni::defaultLogPageSettings(), eventLog);
     const std::int64_t t = clock.nowSeconds();
     ASSERT_NE(log.record(UserEvent::Login, t, entry), nullptr);
     ASSERT_NE(log.record(UserEvent::Join, t, entry), nullptr);
@@ -112,7 +112,7 @@ TEST_P(MonitorLogSwitchTest, DecidesWhatIsShownAndLogged) {
 }
 
 avmoni::LogPageSettings switches(bool login, bool join, bool logfile) {
-    avmoni::LogPageSettings s;
+    avmoni::LogPageSettings s = avmoni::defaultLogPageSettings();
     s.displayLogin = login;
     s.displayJoin = join;
     s.createLogfile = logfile;
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MonitorLogSwitchTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MonitorLogTest, KeepsTheLastListLineRows) {
-    avmoni::LogPageSettings settings;
+    avmoni::LogPageSettings settings = avmoni::defaultLogPageSettings();
     settings.listLine = 3;
     MonitorLog log(settings, eventLog);
     for (int i = 1; i <= 5; ++i) {
@@ -145,7 +145,7 @@ TEST_F(MonitorLogTest, KeepsTheLastListLineRows) {
 }
 
 TEST_F(MonitorLogTest, JoinWithAByteOf0x80OrAboveIsShownButNotLogged) {
-    MonitorLog log({}, eventLog);
+    MonitorLog log(avmoni::defaultLogPageSettings(), eventLog);
     entry.aircraft.assign("\x83\x41-1"); // a Shift-JIS character
     ASSERT_NE(log.record(UserEvent::Join, clock.nowSeconds(), entry), nullptr);
     entry.aircraft.assign("F-16C");

@@ -1,4 +1,4 @@
-#include "server_monitor/settings/core/server_host_settings.h"
+#include "server_monitor/supervision/core/server_host_settings.h"
 
 #include "tests/common/temp_folder.h"
 
@@ -17,9 +17,9 @@ TEST(ServerHostSettings, DefaultsRoundTripAndBounds) {
         out << "[ProgramData]\r\nPort=7915\r\n";
     }
     Profile profile(file);
-    EXPECT_EQ(avmoni::loadServerHostSettings(profile), avmoni::ServerHostSettings{});
+    EXPECT_EQ(avmoni::loadServerHostSettings(profile), avmoni::defaultServerHostSettings());
 
-    avmoni::ServerHostSettings s;
+    avmoni::ServerHostSettings s = avmoni::defaultServerHostSettings();
     s.crashLoopBreaker = false;
     s.crashLoopRestarts = 3;
     s.crashLoopMinutes = 2;
@@ -58,14 +58,14 @@ TEST(ServerHostSettings, CountdownTextIsCutAtACharacterBoundary) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        avmoni::ServerHostSettings s;
+        avmoni::ServerHostSettings s = avmoni::defaultServerHostSettings();
         s.countdownText = c.text;
         EXPECT_EQ(avmoni::boundedServerHostSettings(s).countdownText, c.expected);
     }
 
     TempFolder folder;
     Profile profile(folder.path() / "Avmoni.ini");
-    avmoni::ServerHostSettings s;
+    avmoni::ServerHostSettings s = avmoni::defaultServerHostSettings();
     s.countdownText = kanji200 + "再再";
     ASSERT_TRUE(avmoni::saveServerHostSettings(profile, s));
     EXPECT_EQ(avmoni::loadServerHostSettings(profile).countdownText, kanji200);

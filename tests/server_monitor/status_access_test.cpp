@@ -1,8 +1,9 @@
 // Who may read the status server and what each request gets; where it may listen.
-#include "server_monitor/settings/core/status_settings.h"
+#include "server_monitor/settings/core/avmoni_settings.h"
 #include "server_monitor/status/core/status_access.h"
 #include "server_monitor/status/core/status_listen.h"
 #include "server_monitor/status/core/status_router.h"
+#include "server_monitor/status/core/status_settings.h"
 
 #include "tests/common/temp_folder.h"
 

@@ -120,7 +120,7 @@ TEST(ServerHostApp, CaptureHealthReportsAMinuteInWhichTheKernelDropped) {
 TEST(ServerHostApp, SheetTakesAndSavesServerHostAndTheBreaker) {
     HostRun run("[ProgramData]\r\nPort=7915\r\n");
     avmoni::SheetValues values = run.app->sheetValues();
-    EXPECT_EQ(values.serverHost, avmoni::ServerHostSettings{});
+    EXPECT_EQ(values.serverHost, avmoni::defaultServerHostSettings());
     values.serverHost.crashLoopRestarts = 2;
     values.serverHost.crashLoopMinutes = 3;
     run.app->applySheet(values);

@@ -46,6 +46,8 @@ const std::vector<std::uint32_t> kTable{rawAddress(10, 88, 0, 1), rawAddress(10,
 
 SheetValues filledValues() {
     SheetValues v;
+    v.serverHost = avmoni::defaultServerHostSettings();
+    v.status = avmoni::defaultStatusSettings();
     v.bootconf.folderPath = "/srv/aviora";
     v.bootconf.handleName = "host";
     v.bootconf.exeType = 2;

@@ -3,6 +3,7 @@
 #include "capture/core/raw_address.h"
 #include "common/clock.h"
 #include "common/profile.h"
+#include "server_monitor/traffic/core/list_layouts.h"
 #include "tests/common/temp_folder.h"
 
 #include <QApplication>

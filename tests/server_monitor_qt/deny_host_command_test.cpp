@@ -6,6 +6,7 @@
 #include "server_monitor/app/cavmoniapp.h"
 #include "server_monitor/qt/avmoni_dlg.h"
 #include "server_monitor/traffic/core/event_log.h"
+#include "server_monitor/traffic/core/list_layouts.h"
 #include "server_monitor/traffic/qt/connect_dlg.h"
 #include "server_monitor/traffic/qt/monitor_dlg.h"
 #include "server_monitor/ui/avmoni_commands.h"
@@ -48,9 +49,7 @@ struct DenyHostCommand : ::testing::Test {
     CConnectDlg::ClearEntry clearEntry() {
         return [this](std::size_t entry) { table.clear(table[entry]); };
     }
-    SettingsSection connectLayout() {
-        return {profile, avmoni::list_layout::kConnectListSection};
-    }
+    SettingsSection connectLayout() { return {profile, avmoni::list_layout::kConnectListSection}; }
     BanHost recorder() {
         return [this](std::string_view address, std::string_view comment) {
             banned.push_back({std::string(address), std::string(comment)});
@@ -105,7 +104,7 @@ TEST_F(DenyHostCommand, ConnectionListBansTheAddressShownEvenWhenTheEntryChanged
 
 TEST_F(DenyHostCommand, LogListBansTheSelectedRowsClientWithTheNameAsReceived) {
     EventLog eventLog(folder / "Log", clock);
-    MonitorLog log({}, eventLog);
+    MonitorLog log(avmoni::defaultLogPageSettings(), eventLog);
     CMonitorDlg page(log, {profile, avmoni::list_layout::kLogListSection});
     QAction* action = AddDenyHostCommand(page, log, recorder());
     EXPECT_EQ(denyAction(page.PopupMenu()), action);

@@ -4,6 +4,7 @@
 #include "common/clock.h"
 #include "common/profile.h"
 #include "server_monitor/traffic/core/event_log.h"
+#include "server_monitor/traffic/core/list_layouts.h"
 #include "tests/common/temp_folder.h"
 
 #include <QApplication>

@@ -59,7 +59,7 @@ protected:
     EventLog eventLog{logFolder, clock};
     ConnectionTable table;
     ErrorLog errorLog{temp / "MoniErrLog.txt", clock};
-    avmoni::ProgramData data;
+    avmoni::ProgramData data = avmoni::defaultProgramData("/home/op");
     ServerSupervision supervision{windows, clock, eventLog, table, errorLog};
     std::vector<bool> menu;
 };

@@ -3,7 +3,7 @@
 #include "common/text_file.h"
 #include "common/time_format.h"
 #include "protocol/core/messages.h"
-#include "server_monitor/settings/core/avmoni_settings.h"
+#include "server_monitor/glimiter/core/ban_gravity_settings.h"
 
 #include <array>
 #include <charconv>

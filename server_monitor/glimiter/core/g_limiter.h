@@ -11,9 +11,9 @@
 
 #include "common/byte_order.h"
 #include "common/clock.h"
+#include "server_monitor/glimiter/core/ban_gravity_settings.h"
 #include "server_monitor/glimiter/core/g_check.h"
 #include "server_monitor/glimiter/core/g_limits.h"
-#include "server_monitor/settings/core/avmoni_settings.h"
 
 #include <array>
 #include <cstddef>

@@ -1,8 +1,9 @@
 #pragma once
-// The sections of "Avmoni.ini", the moments at which each is written and the defaults its
-// values start from. Each key is bound once, with its default and its member, in the tables of
-// avmoni_settings.h and server_host_settings.h; the constants here are the defaults that other
-// code starts from too (the structs' initializers, the sheet, the schedule).
+// "Avmoni.ini": the moments at which the program writes it, and the sections of the program as
+// a whole with the defaults their values start from. Each key is bound once, with its default
+// and its member, in a table: those of these sections in avmoni_settings.h, the others with the
+// feature that owns them (see settings_store.h); the constants here are the defaults that other
+// code starts from too (the sheet's pages, the schedule, the server control).
 
 #include "common/settings_table.h"
 #include "game_interface/core/game_program.h"
@@ -13,7 +14,8 @@ namespace av::avmoni {
 
 inline constexpr std::string_view kSettingsFileName = "Avmoni.ini";
 
-// When the settings are written; a table field names the moments it is written at.
+// When the settings are written; a table field names the moments it is written at. A feature's
+// table takes the moment it is written at from here, through the settings store.
 inline constexpr SaveMoments kOnSheet = 1;       // the settings sheet accepted
 inline constexpr SaveMoments kOnWindowClose = 2; // the main window destroyed
 inline constexpr SaveMoments kOnExit = 4;        // the application's shut-down
@@ -50,14 +52,6 @@ inline constexpr int kExeTypeMax = 3;
 inline constexpr int kInterfaceNumberMax = 3;
 } // namespace program_data
 
-// Four more keys of [ProgramData], the log page's switches and length, held by the
-// application: read at start-up, written at its shut-down.
-namespace log_page {
-inline constexpr std::string_view kSection = program_data::kSection;
-inline constexpr bool kDefaultSwitch = true; // DisplayLogin, DisplayJoin, CreateLogfile
-inline constexpr int kDefaultListLine = 200;
-} // namespace log_page
-
 // [Position], owned by the main dialog: read at start-up, written when it is destroyed.
 namespace position {
 inline constexpr std::string_view kSection = "Position";
@@ -76,27 +70,5 @@ inline constexpr int kDefaultWindowTextInterval = 1000;
 inline constexpr int kDefaultCheckRunningInterval = 3000;
 inline constexpr bool kDefaultGlimit = false;
 } // namespace avmoni_dlg
-
-// [BanGravity], owned by the G limiter: read when its game client is made, written when the
-// settings sheet is accepted. The limits are decimal texts.
-namespace ban_gravity {
-inline constexpr std::string_view kSection = "BanGravity";
-inline constexpr std::string_view kDefaultLimit = "0.0";
-inline constexpr int kDefaultInterval = 0; // ms
-} // namespace ban_gravity
-
-// [Avconnect], owned by the protocol client: read when it opens, written when it closes
-// (unless the version is 0).
-namespace avconnect {
-inline constexpr std::string_view kSection = "Avconnect";
-inline constexpr int kDefaultAvVersion = 20080220;
-} // namespace avconnect
-
-// The column layouts of the connection list and of the log list, kept by the list control.
-namespace list_layout {
-inline constexpr std::string_view kConnectListSection = "ConnectDlg";
-inline constexpr std::string_view kLogListSection = "MonitorDlg";
-inline constexpr std::string_view kKey = "ListCtrl";
-} // namespace list_layout
 
 } // namespace av::avmoni

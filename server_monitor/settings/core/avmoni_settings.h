@@ -2,14 +2,22 @@
 // The values of "Avmoni.ini" in memory, section by section, each bound to its keys by one
 // table (key, default, member, moments; see common/settings_table.h). The tables list each
 // section's keys in the order they are written, so a file written anew has them in that order.
+// The sections of the program as a whole are bound here; each of the others is bound by the
+// feature that owns it, and here given the program's moments at which it is written.
 // A missing file or key gives the default; saving never deletes anything from the file. The
 // save functions write every key of their section and report whether all writes succeeded.
 // The program reads and writes them through SettingsStore; these functions are its parts.
 
 #include "common/profile.h"
 #include "common/settings_table.h"
+#include "server_monitor/glimiter/core/avconnect_settings.h"
+#include "server_monitor/glimiter/core/ban_gravity_settings.h"
 #include "server_monitor/settings/core/avmoni_keys.h"
-#include "server_monitor/settings/core/time_list.h"
+#include "server_monitor/status/core/status_settings.h"
+#include "server_monitor/supervision/core/server_host_settings.h"
+#include "server_monitor/supervision/core/time_list.h"
+#include "server_monitor/supervision/core/wine_section.h"
+#include "server_monitor/traffic/core/log_page_settings.h"
 
 #include <array>
 #include <cstdint>
@@ -18,83 +26,53 @@
 
 namespace av::avmoni {
 
-// [ProgramData] of the application object.
+// [ProgramData] of the application object. A default-made ProgramData holds zeros and empty
+// texts; the defaults come from the table (defaultProgramData).
 struct ProgramData {
-    std::string folderPath;                      // game folder
-    int exeType = program_data::kDefaultExeType; // 0-3
-    std::string handleName{program_data::kDefaultHandleName};
-    std::uint16_t port = program_data::kDefaultPortNumber;
+    std::string folderPath; // game folder
+    int exeType = 0;        // 0-3
+    std::string handleName;
+    std::uint16_t port = 0;
     TimeList schedule;      // fixed restart times
     TimeList resetSchedule; // fixed reconstruction times
-    bool rebootAtInterval = program_data::kDefaultAtInterval;
-    bool resetAtInterval = program_data::kDefaultAtInterval;
-    int rebootIntervalSec = program_data::kDefaultIntervalSec;
-    int resetIntervalSec = program_data::kDefaultIntervalSec;
-    bool endurance = program_data::kDefaultMission;
-    bool intercept = program_data::kDefaultMission;
-    bool airsupport = program_data::kDefaultMission;
-    int enduranceInterval = program_data::kDefaultMissionInterval;
-    int interceptInterval = program_data::kDefaultMissionInterval;
-    int airsupportInterval = program_data::kDefaultMissionInterval;
-    int interfaceNumber = program_data::kDefaultInterfaceNumber; // 0-3
-    bool closeErrorDialog = program_data::kDefaultCloseErrorDialog;
-    bool startUp = program_data::kDefaultStartUp;
-    bool resolveName = program_data::kDefaultResolveName;
-    bool chatLog = program_data::kDefaultChatLog;
-    bool checksum = program_data::kDefaultChecksum;
-    bool cheatCheck = program_data::kDefaultCheatCheck;
-    bool checkRunning = program_data::kDefaultCheckRunning;
-    bool minimizeAV = program_data::kDefaultMinimizeAV;
-    std::string packFile{program_data::kDefaultPackFile};
+    bool rebootAtInterval = false;
+    bool resetAtInterval = false;
+    int rebootIntervalSec = 0;
+    int resetIntervalSec = 0;
+    bool endurance = false;
+    bool intercept = false;
+    bool airsupport = false;
+    int enduranceInterval = 0;
+    int interceptInterval = 0;
+    int airsupportInterval = 0;
+    int interfaceNumber = 0; // 0-3
+    bool closeErrorDialog = false;
+    bool startUp = false;
+    bool resolveName = false;
+    bool chatLog = false;
+    bool checksum = false;
+    bool cheatCheck = false;
+    bool checkRunning = false;
+    bool minimizeAV = false;
+    std::string packFile;
 
     bool operator==(const ProgramData&) const = default;
 };
 
-// The log page's keys of [ProgramData].
-struct LogPageSettings {
-    bool displayLogin = log_page::kDefaultSwitch;
-    bool displayJoin = log_page::kDefaultSwitch;
-    bool createLogfile = log_page::kDefaultSwitch;
-    int listLine = log_page::kDefaultListLine;
-
-    bool operator==(const LogPageSettings&) const = default;
-};
-
-// [Position] and [AvmoniDlg] of the main dialog.
+// [Position] and [AvmoniDlg] of the main dialog. A default-made MainDialogSettings holds zeros;
+// the defaults come from the table (defaultMainDialogSettings).
 struct MainDialogSettings {
-    int left = position::kDefaultLeft;
-    int top = position::kDefaultTop;
-    int width = position::kDefaultWidth;
-    int height = position::kDefaultHeight;
-    int closeInterval = avmoni_dlg::kDefaultCloseInterval; // ms
-    int windowTextInterval = avmoni_dlg::kDefaultWindowTextInterval;
-    int checkRunningInterval = avmoni_dlg::kDefaultCheckRunningInterval;
-    bool glimit = avmoni_dlg::kDefaultGlimit;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int closeInterval = 0; // ms
+    int windowTextInterval = 0;
+    int checkRunningInterval = 0;
+    bool glimit = false;
 
     bool operator==(const MainDialogSettings&) const = default;
 };
-
-// [BanGravity] as stored; the G limiter applies its own bounds to the limits.
-struct BanGravitySettings {
-    double max = 0.0;                             // G; 0 = no upper limit
-    double min = 0.0;                             // G; 0 = no lower limit
-    int interval = ban_gravity::kDefaultInterval; // ms
-
-    bool operator==(const BanGravitySettings&) const = default;
-};
-
-// [Avconnect].
-struct AvconnectSettings {
-    int avVersion = avconnect::kDefaultAvVersion;
-
-    bool operator==(const AvconnectSettings&) const = default;
-};
-
-// The decimal text of a limit as saved ("%g" in the C locale: 7.5 as "7.5", -3 as "-3"), and
-// the reading of one: the decimal number at the start of the text (always '.'); a text without
-// a number, or one that is not finite, reads as 0, no limit.
-std::string formatGravityLimit(double value);
-double parseGravityLimit(std::string_view text);
 
 namespace settings_detail {
 // The time lists keep their first 24 entries.
@@ -107,10 +85,6 @@ inline std::string writeTimeList(const TimeList& list) {
 template <auto... Path> constexpr auto timeListSetting(std::string_view key) {
     return codedSetting<readTimeList, writeTimeList, Path...>(
         program_data::kSection, key, program_data::kDefaultTimeList, kOnSheet);
-}
-template <auto... Path> constexpr auto limitSetting(std::string_view key) {
-    return codedSetting<parseGravityLimit, formatGravityLimit, Path...>(
-        ban_gravity::kSection, key, ban_gravity::kDefaultLimit, kOnSheet);
 }
 } // namespace settings_detail
 
@@ -168,17 +142,6 @@ inline constexpr std::array kProgramDataFields{
                                         program_data::kDefaultPackFile, kOnSheet),
 };
 
-inline constexpr std::array kLogPageFields{
-    intSetting<&LogPageSettings::displayLogin>(log_page::kSection, "DisplayLogin",
-                                               log_page::kDefaultSwitch, kOnExit),
-    intSetting<&LogPageSettings::displayJoin>(log_page::kSection, "DisplayJoin",
-                                              log_page::kDefaultSwitch, kOnExit),
-    intSetting<&LogPageSettings::createLogfile>(log_page::kSection, "CreateLogfile",
-                                                log_page::kDefaultSwitch, kOnExit),
-    intSetting<&LogPageSettings::listLine>(log_page::kSection, "ListLine",
-                                           log_page::kDefaultListLine, kOnExit),
-};
-
 // [Position] first, then [AvmoniDlg].
 inline constexpr std::array kMainDialogFields{
     intSetting<&MainDialogSettings::left>(position::kSection, "Left", position::kDefaultLeft,
@@ -202,20 +165,13 @@ inline constexpr std::array kMainDialogFields{
                                             avmoni_dlg::kDefaultGlimit, kOnSheet | kOnExit),
 };
 
-inline constexpr std::array kBanGravityFields{
-    settings_detail::limitSetting<&BanGravitySettings::max>("Max"),
-    settings_detail::limitSetting<&BanGravitySettings::min>("Min"),
-    intSetting<&BanGravitySettings::interval>(ban_gravity::kSection, "Interval",
-                                              ban_gravity::kDefaultInterval, kOnSheet),
-};
-
-// A version of 0 is not written: the stored one stays.
-inline constexpr std::array kAvconnectFields{[] {
-    auto f = intSetting<&AvconnectSettings::avVersion>(
-        avconnect::kSection, "AvVersion", avconnect::kDefaultAvVersion, kOnClientClose);
-    f.skipZero = true;
-    return f;
-}()};
+// The sections of the features, at the program's moments.
+inline constexpr auto kLogPageFields = logPageFields<kOnExit>();
+inline constexpr auto kBanGravityFields = banGravityFields<kOnSheet>();
+inline constexpr auto kAvconnectFields = avconnectFields<kOnClientClose>();
+inline constexpr auto kServerHostFields = serverHostFields<kOnSheet>();
+inline constexpr auto kStatusFields = statusFields<kOnSheet>();
+inline constexpr auto kWineFields = wineFields<kOnSheet>();
 
 // The defaults, with the game folder below `homeFolder`.
 ProgramData defaultProgramData(std::string_view homeFolder);
@@ -225,18 +181,9 @@ ProgramData defaultProgramData(std::string_view homeFolder);
 ProgramData loadProgramData(const Profile& profile, std::string_view homeFolder);
 bool saveProgramData(Profile& profile, const ProgramData& data);
 
-LogPageSettings loadLogPageSettings(const Profile& profile);
-bool saveLogPageSettings(Profile& profile, const LogPageSettings& settings);
-
+MainDialogSettings defaultMainDialogSettings();
 MainDialogSettings loadMainDialogSettings(const Profile& profile);
 // [Position] first, then [AvmoniDlg]: every key, whatever its moment.
 bool saveMainDialogSettings(Profile& profile, const MainDialogSettings& settings);
-
-BanGravitySettings loadBanGravitySettings(const Profile& profile);
-bool saveBanGravitySettings(Profile& profile, const BanGravitySettings& settings);
-
-int loadAvVersion(const Profile& profile);
-// A version of 0 is not written (the stored value stays); true in that case.
-bool saveAvVersion(Profile& profile, int version);
 
 } // namespace av::avmoni

@@ -6,7 +6,10 @@ namespace av::avmoni {
 
 SettingsStore::SettingsStore(std::filesystem::path file, std::string_view homeFolder)
     : profile_(std::move(file)), homeFolder_(homeFolder),
-      programData_(defaultProgramData(homeFolder)) {}
+      programData_(defaultProgramData(homeFolder)), logPage_(defaultLogPageSettings()),
+      mainDialog_(defaultMainDialogSettings()), banGravity_(defaultBanGravitySettings()),
+      avconnect_(defaultAvconnectSettings()), serverHost_(defaultServerHostSettings()),
+      status_(defaultStatusSettings()), wine_(defaultSettings(kWineFields)) {}
 
 bool SettingsStore::load() {
     programData_ = loadProgramData(profile_, homeFolder_);

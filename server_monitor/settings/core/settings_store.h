@@ -3,15 +3,19 @@
 // the file: it reads every section once at start-up and writes the keys of one moment (see
 // avmoni_keys.h) when asked; whoever holds a section's values takes them from here and gives
 // them back before they are saved. A file that exists but cannot be read gives the defaults
-// and is never written (the Profile refuses every write to it).
+// and is never written (the Profile refuses every write to it). Each feature binds the keys of
+// its own section (its table); the store writes them at the program's moments.
 
 #include "common/profile.h"
 #include "common/settings_section.h"
 #include "common/settings_table.h"
+#include "game_interface/core/wine_program.h"
+#include "server_monitor/glimiter/core/avconnect_settings.h"
+#include "server_monitor/glimiter/core/ban_gravity_settings.h"
 #include "server_monitor/settings/core/avmoni_settings.h"
-#include "server_monitor/settings/core/server_host_settings.h"
-#include "server_monitor/settings/core/status_settings.h"
-#include "server_monitor/settings/core/wine_section.h"
+#include "server_monitor/status/core/status_settings.h"
+#include "server_monitor/supervision/core/server_host_settings.h"
+#include "server_monitor/traffic/core/log_page_settings.h"
 
 #include <filesystem>
 #include <string>

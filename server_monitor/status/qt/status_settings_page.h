@@ -3,7 +3,7 @@
 // the status server listens, its token, and the webhook its alerts go to. An address other than
 // loopback is accepted only with a token.
 
-#include "server_monitor/settings/core/status_settings.h"
+#include "server_monitor/status/core/status_settings.h"
 #include "sheet/qt/property_page.h"
 
 class QLineEdit;

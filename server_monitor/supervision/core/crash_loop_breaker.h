@@ -5,7 +5,7 @@
 // fixed-time restart of the schedule comes round. Only restarts after a crash are counted:
 // the user's own terminate and the schedule's restarts never pass through here.
 
-#include "server_monitor/settings/core/server_host_settings.h"
+#include "server_monitor/supervision/core/server_host_settings.h"
 
 #include <cstdint>
 #include <deque>

@@ -4,7 +4,7 @@
 // thread takes a copy at each pass, so a pass never sees half of an update.
 
 #include "server_monitor/settings/core/avmoni_keys.h"
-#include "server_monitor/settings/core/time_list.h"
+#include "server_monitor/supervision/core/time_list.h"
 
 #include <mutex>
 #include <string>

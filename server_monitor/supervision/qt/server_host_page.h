@@ -4,7 +4,7 @@
 // countdown in chat (on or off, its text with "%t" for the time left). Each field is edited
 // only while its switch is on.
 
-#include "server_monitor/settings/core/server_host_settings.h"
+#include "server_monitor/supervision/core/server_host_settings.h"
 #include "sheet/qt/property_page.h"
 
 class QCheckBox;

@@ -15,8 +15,8 @@ constexpr std::string_view kCannotWriteEventLog = "Cannot write the event log ";
 TrafficWatch::TrafficWatch(const Clock& clock, const std::filesystem::path& workingFolder,
                            const ErrorLog& errorLog, ReverseLookup lookup, QObject* parent)
     : QObject(parent), clock_(clock), eventLog_(LogFolderPath(workingFolder), clock),
-      monitorLog_({}, eventLog_), handler_(table_, counters_, packList_, clock, *this),
-      lookups_(std::move(lookup)) {
+      monitorLog_(avmoni::defaultLogPageSettings(), eventLog_),
+      handler_(table_, counters_, packList_, clock, *this), lookups_(std::move(lookup)) {
     eventLog_.setFailureReport([&errorLog](const std::filesystem::path& file) {
         errorLog.write(std::string(kCannotWriteEventLog) + file.string());
     });

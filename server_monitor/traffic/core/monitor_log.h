@@ -3,9 +3,9 @@
 // of the daily event log, under the page's display and log switches. The list widget shows the
 // rows; this keeps them (at most ListLine of them) and writes the log lines.
 
-#include "server_monitor/settings/core/avmoni_settings.h"
 #include "server_monitor/traffic/core/connection_entry.h"
 #include "server_monitor/traffic/core/event_log.h"
+#include "server_monitor/traffic/core/log_page_settings.h"
 
 #include <array>
 #include <cstddef>

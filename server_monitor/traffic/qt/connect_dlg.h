@@ -6,8 +6,8 @@
 // scroll position kept by connection. Delete removes the selected connections from the table;
 // Ctrl+C copies the selected row's host name.
 
+#include "common/settings_section.h"
 #include "listctrl/qt/list_ctrl_ex.h"
-#include "server_monitor/settings/core/settings_store.h"
 #include "server_monitor/traffic/core/connection_row.h"
 #include "server_monitor/traffic/core/connection_table.h"
 #include "server_monitor/traffic/qt/connect_list_compare.h"

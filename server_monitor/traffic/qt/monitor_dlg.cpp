@@ -2,7 +2,7 @@
 
 #include "common/game_text.h"
 #include "common/profile.h"
-#include "server_monitor/settings/core/avmoni_keys.h"
+#include "server_monitor/traffic/core/list_layouts.h"
 #include "server_monitor/ui/avmoni_commands.h"
 #include "server_monitor/ui/page_list.h"
 

@@ -7,8 +7,8 @@
 // The four log-page keys of [ProgramData] belong to the MonitorLog, which the application
 // loads at start-up; the page writes them back when it is destroyed.
 
+#include "common/settings_section.h"
 #include "listctrl/qt/list_ctrl_ex.h"
-#include "server_monitor/settings/core/settings_store.h"
 #include "server_monitor/traffic/core/monitor_log.h"
 
 #include <QWidget>
@@ -23,8 +23,7 @@ class CMonitorDlg : public QWidget {
 public:
     // The log and the settings file must outlive the page. The column layout is read from its
     // section here and written back when the page is destroyed.
-    CMonitorDlg(const MonitorLog& log, SettingsSection layoutSection,
-                QWidget* parent = nullptr);
+    CMonitorDlg(const MonitorLog& log, SettingsSection layoutSection, QWidget* parent = nullptr);
     ~CMonitorDlg() override;
 
     // Appends the row that the log has just recorded (game texts as received), then drops the

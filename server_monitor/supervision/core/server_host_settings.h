@@ -5,7 +5,6 @@
 
 #include "common/profile.h"
 #include "common/settings_table.h"
-#include "server_monitor/settings/core/avmoni_keys.h"
 
 #include <array>
 #include <cstddef>
@@ -34,33 +33,43 @@ inline constexpr int kMinutesMax = 1440;
 inline constexpr std::size_t kCountdownTextMax = 200;
 } // namespace server_host
 
+// A default-made ServerHostSettings holds zeros and an empty text; the defaults come from the
+// table (defaultServerHostSettings).
 struct ServerHostSettings {
-    bool crashLoopBreaker = server_host::kDefaultSwitch;
-    int crashLoopRestarts = server_host::kDefaultRestarts;
-    int crashLoopMinutes = server_host::kDefaultMinutes;
-    bool restartCountdown = server_host::kDefaultSwitch;
-    std::string countdownText{server_host::kDefaultCountdownText};
+    bool crashLoopBreaker = false;
+    int crashLoopRestarts = 0;
+    int crashLoopMinutes = 0;
+    bool restartCountdown = false;
+    std::string countdownText;
 
     bool operator==(const ServerHostSettings&) const = default;
 };
 
-inline constexpr std::array kServerHostFields{
-    intSetting<&ServerHostSettings::crashLoopBreaker>(server_host::kSection, "CrashLoopBreaker",
-                                                      server_host::kDefaultSwitch, kOnSheet),
-    rangedIntSetting<&ServerHostSettings::crashLoopRestarts>(
-        server_host::kSection, "CrashLoopRestarts", server_host::kDefaultRestarts,
-        server_host::kRestartsMin, server_host::kRestartsMax, OutOfRange::Clamp, kOnSheet),
-    rangedIntSetting<&ServerHostSettings::crashLoopMinutes>(
-        server_host::kSection, "CrashLoopMinutes", server_host::kDefaultMinutes,
-        server_host::kMinutesMin, server_host::kMinutesMax, OutOfRange::Clamp, kOnSheet),
-    intSetting<&ServerHostSettings::restartCountdown>(server_host::kSection, "RestartCountdown",
-                                                      server_host::kDefaultSwitch, kOnSheet),
-    textSetting<&ServerHostSettings::countdownText>(server_host::kSection, "CountdownText",
-                                                    server_host::kDefaultCountdownText, kOnSheet),
-};
+// Every key with its default, in the order they are written, each written at `OnSheet` (the
+// program's moment of an accepted settings sheet).
+template <SaveMoments OnSheet> constexpr auto serverHostFields() {
+    using namespace server_host;
+    return std::array{
+        intSetting<&ServerHostSettings::crashLoopBreaker>(kSection, "CrashLoopBreaker",
+                                                          kDefaultSwitch, OnSheet),
+        rangedIntSetting<&ServerHostSettings::crashLoopRestarts>(
+            kSection, "CrashLoopRestarts", kDefaultRestarts, kRestartsMin, kRestartsMax,
+            OutOfRange::Clamp, OnSheet),
+        rangedIntSetting<&ServerHostSettings::crashLoopMinutes>(
+            kSection, "CrashLoopMinutes", kDefaultMinutes, kMinutesMin, kMinutesMax,
+            OutOfRange::Clamp, OnSheet),
+        intSetting<&ServerHostSettings::restartCountdown>(kSection, "RestartCountdown",
+                                                          kDefaultSwitch, OnSheet),
+        textSetting<&ServerHostSettings::countdownText>(kSection, "CountdownText",
+                                                        kDefaultCountdownText, OnSheet),
+    };
+}
+
+ServerHostSettings defaultServerHostSettings();
 
 // Counts and minutes clamped to their bounds; a text longer than the bound is cut.
 ServerHostSettings loadServerHostSettings(const Profile& profile);
+// Every key, whatever its moment.
 bool saveServerHostSettings(Profile& profile, const ServerHostSettings& settings);
 // The same bounds for values that come from elsewhere (the settings page).
 ServerHostSettings boundedServerHostSettings(ServerHostSettings settings);

@@ -1,4 +1,4 @@
-#include "server_monitor/settings/core/time_list.h"
+#include "server_monitor/supervision/core/time_list.h"
 
 #include <cstdint>
 #include <cstdio>

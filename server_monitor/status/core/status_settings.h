@@ -5,7 +5,6 @@
 
 #include "common/profile.h"
 #include "common/settings_table.h"
-#include "server_monitor/settings/core/avmoni_keys.h"
 
 #include <array>
 #include <cstddef>
@@ -16,32 +15,37 @@ namespace av::avmoni {
 
 namespace status {
 inline constexpr std::string_view kSection = "Status";
-// Empty: no status server. "PORT" listens on 127.0.0.1, "ADDRESS:PORT" on that address.
-inline constexpr std::string_view kDefaultListen = "";
-// The bearer token; required on any address but loopback.
-inline constexpr std::string_view kDefaultToken = "";
-inline constexpr std::string_view kDefaultWebhook = "";
 // Longer values are cut: an address with its port, a token, a URL.
 inline constexpr std::size_t kListenMax = 64;
 inline constexpr std::size_t kTokenMax = 256;
 inline constexpr std::size_t kWebhookMax = 1024;
 } // namespace status
 
+// A default-made StatusSettings holds empty texts; the defaults come from the table
+// (defaultStatusSettings).
 struct StatusSettings {
-    std::string listen{status::kDefaultListen};
-    std::string token{status::kDefaultToken};
-    std::string webhook{status::kDefaultWebhook};
+    std::string listen;
+    std::string token;
+    std::string webhook;
 
     bool operator==(const StatusSettings&) const = default;
 };
 
-inline constexpr std::array kStatusFields{
-    textSetting<&StatusSettings::listen>(status::kSection, "Listen", status::kDefaultListen,
-                                         kOnSheet),
-    textSetting<&StatusSettings::token>(status::kSection, "Token", status::kDefaultToken, kOnSheet),
-    textSetting<&StatusSettings::webhook>(status::kSection, "Webhook", status::kDefaultWebhook,
-                                          kOnSheet),
-};
+// Every key with its default, in the order they are written, each written at `OnSheet` (the
+// program's moment of an accepted settings sheet).
+//  - Listen: empty, no status server; "PORT" listens on 127.0.0.1, "ADDRESS:PORT" on that
+//    address;
+//  - Token: the bearer token, required on any address but loopback;
+//  - Webhook: where the alerts go; empty, nowhere.
+template <SaveMoments OnSheet> constexpr auto statusFields() {
+    return std::array{
+        textSetting<&StatusSettings::listen>(status::kSection, "Listen", "", OnSheet),
+        textSetting<&StatusSettings::token>(status::kSection, "Token", "", OnSheet),
+        textSetting<&StatusSettings::webhook>(status::kSection, "Webhook", "", OnSheet),
+    };
+}
+
+StatusSettings defaultStatusSettings();
 
 // An empty text (no alerts), or an http or https URL with a host.
 bool acceptedWebhookUrl(std::string_view url);

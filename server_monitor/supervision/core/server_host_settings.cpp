@@ -1,4 +1,4 @@
-#include "server_monitor/settings/core/server_host_settings.h"
+#include "server_monitor/supervision/core/server_host_settings.h"
 
 #include <algorithm>
 
@@ -6,11 +6,20 @@ namespace av::avmoni {
 
 namespace {
 
+// The moment does not matter for the defaults or for reading; writing the whole section takes
+// the table as one moment of every key.
+constexpr SaveMoments kEveryKey = ~SaveMoments{0};
+constexpr auto kFields = serverHostFields<kEveryKey>();
+
 bool continuationByte(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
 } // namespace
+
+ServerHostSettings defaultServerHostSettings() {
+    return defaultSettings(kFields);
+}
 
 std::string cutToCharacters(std::string_view text, std::size_t maxCharacters) {
     std::size_t characters = 0;
@@ -35,11 +44,11 @@ ServerHostSettings boundedServerHostSettings(ServerHostSettings s) {
 }
 
 ServerHostSettings loadServerHostSettings(const Profile& profile) {
-    return boundedServerHostSettings(loadSettings(profile, kServerHostFields));
+    return boundedServerHostSettings(loadSettings(profile, kFields));
 }
 
 bool saveServerHostSettings(Profile& profile, const ServerHostSettings& settings) {
-    return saveSettings(profile, kServerHostFields, settings, kEveryMoment);
+    return saveSettings(profile, kFields, settings, kEveryKey);
 }
 
 } // namespace av::avmoni

@@ -1,4 +1,4 @@
-#include "server_monitor/settings/core/status_settings.h"
+#include "server_monitor/status/core/status_settings.h"
 
 namespace av::avmoni {
 
@@ -9,7 +9,14 @@ void cut(std::string& text, std::size_t bound) {
         text.resize(bound);
 }
 
+// The moment does not matter for the defaults or for reading.
+constexpr auto kFields = statusFields<kReadOnly>();
+
 } // namespace
+
+StatusSettings defaultStatusSettings() {
+    return defaultSettings(kFields);
+}
 
 bool acceptedWebhookUrl(std::string_view url) {
     if (url.empty())
@@ -33,7 +40,7 @@ StatusSettings boundedStatusSettings(StatusSettings s) {
 }
 
 StatusSettings loadStatusSettings(const Profile& profile) {
-    return boundedStatusSettings(loadSettings(profile, kStatusFields));
+    return boundedStatusSettings(loadSettings(profile, kFields));
 }
 
 } // namespace av::avmoni
