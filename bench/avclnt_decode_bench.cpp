@@ -2,9 +2,10 @@
 // table (both layouts), a segment of ten states, and the whole path of one captured datagram
 // (header walk, direction, checksums, port map, decoding) with 30 aircraft in the table.
 #include "capture/core/raw_address.h"
-#include "client_monitor/core/connection_router.h"
-#include "client_monitor/core/connection_views.h"
-#include "client_monitor/core/flight_state_decoder.h"
+#include "client_monitor/connections/core/connection_router.h"
+#include "client_monitor/connections/core/connection_views.h"
+#include "client_monitor/flight/core/flight_state_decoder.h"
+#include "client_monitor/settings/core/avclnt_settings.h"
 #include "protocol/core/messages.h"
 #include "tests/capture/datagram_builder.h"
 

@@ -4,7 +4,8 @@
 //
 // Input: records of one flag byte (bit 0: from the server; bits 1-3: seconds to advance the
 // clock first), a 16-bit little-endian length, and that many payload bytes (fewer at the end).
-#include "client_monitor/core/connection_view.h"
+#include "client_monitor/connections/core/connection_view.h"
+#include "client_monitor/settings/core/avclnt_settings.h"
 #include "common/byte_order.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // Scenery lists and start-position files as anyone may leave them: the same bytes are read as
 // both. Any content must load without harm, and the nearest entry must be one of the table's.
-#include "client_monitor/core/start_position_table.h"
+#include "client_monitor/flight/core/start_position_table.h"
 
 #include <cstddef>
 #include <cstdint>

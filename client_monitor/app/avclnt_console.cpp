@@ -2,7 +2,7 @@
 
 #include "chat/core/chat_log.h"
 #include "client_monitor/app/cavclntapp.h"
-#include "client_monitor/core/player_list.h"
+#include "client_monitor/connections/core/player_list.h"
 #include "common/game_text.h"
 
 namespace av {
@@ -21,14 +21,14 @@ void AvclntConsole::listen(CAvclntApp& app) {
     // Direct: a view or text handed out is valid during the call only.
     constexpr auto direct = Qt::DirectConnection;
     QObject::connect(
-        &app, &CAvclntApp::windowOpened, &app, [this](ConnectionView& view) { windowOpened(view); },
-        direct);
+        &app, &CAvclntApp::windowOpened, &app,
+        [this](const ConnectionView& view) { windowOpened(view); }, direct);
     QObject::connect(
         &app, &CAvclntApp::windowCaptionChanged, &app,
         [this](const ConnectionView& view) { windowCaptionChanged(view); }, direct);
     QObject::connect(
         &app, &CAvclntApp::windowClosing, &app,
-        [this](ConnectionView& view) { windowClosing(view); }, direct);
+        [this](const ConnectionView& view) { windowClosing(view); }, direct);
     QObject::connect(
         &app, &CAvclntApp::soundWanted, &app, [this](std::string_view file) { playSound(file); },
         direct);
@@ -44,7 +44,7 @@ void AvclntConsole::printLine(std::string_view line) {
     std::fflush(out_);
 }
 
-void AvclntConsole::windowOpened(ConnectionView& view) {
+void AvclntConsole::windowOpened(const ConnectionView& view) {
     if (hooks_.opened)
         hooks_.opened(view);
 }
@@ -53,7 +53,7 @@ void AvclntConsole::windowCaptionChanged(const ConnectionView& view) {
     printLine("WINDOW\t" + consoleGameText(view.caption()));
 }
 
-void AvclntConsole::windowClosing(ConnectionView& view) {
+void AvclntConsole::windowClosing(const ConnectionView& view) {
     if (hooks_.closing)
         hooks_.closing(view);
     printLine("CLOSED\t" + consoleGameText(view.name()));

@@ -14,7 +14,7 @@
 // text (a tab or line end would break the line's form, an escape would drive the terminal)
 // are shown as blanks.
 
-#include "client_monitor/core/connection_view.h"
+#include "client_monitor/connections/core/connection_view.h"
 #include "common/clock.h"
 
 #include <cstdint>
@@ -32,8 +32,8 @@ class AvclntConsole final {
 public:
     // What the console does when a window comes or goes besides printing (its refresh timer).
     struct WindowHooks {
-        std::function<void(ConnectionView&)> opened;
-        std::function<void(ConnectionView&)> closing;
+        std::function<void(const ConnectionView&)> opened;
+        std::function<void(const ConnectionView&)> closing;
     };
 
     explicit AvclntConsole(std::FILE* out);
@@ -50,9 +50,9 @@ public:
 
     // What the application reports. Monitoring going on or off and TopMost show nothing: the
     // console's lines need no menu, and it has no window to keep on top.
-    void windowOpened(ConnectionView& view);
+    void windowOpened(const ConnectionView& view);
     void windowCaptionChanged(const ConnectionView& view);
-    void windowClosing(ConnectionView& view);
+    void windowClosing(const ConnectionView& view);
     void playSound(std::string_view file);
     // The chat window's line.
     void AddLine(std::string_view line);

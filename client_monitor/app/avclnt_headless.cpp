@@ -4,12 +4,12 @@
 #include "client_monitor/app/avclnt_console.h"
 #include "client_monitor/app/avclnt_replay.h"
 #include "client_monitor/app/cavclntapp.h"
-#include "client_monitor/core/avclnt_keys.h"
-#include "client_monitor/net/process_folders.h"
-#include "console/core/console_usage.h"
-#include "console/core/replay_clock.h"
+#include "client_monitor/app/process_folders.h"
+#include "client_monitor/settings/core/avclnt_keys.h"
 #include "console/adapter/console_stop_signals.h"
 #include "console/adapter/quit_after.h"
+#include "console/core/console_usage.h"
+#include "console/core/replay_clock.h"
 #include "listctrl/core/list_ex_core.h"
 
 #include <QCoreApplication>
@@ -53,7 +53,7 @@ public:
             sortState_ = savedSortState(app_.settingsSection(avclnt::dialog_data::kSection));
         });
         QObject::connect(&app_, &CAvclntApp::chatWindowWanted, &app_, [this, &clock] {
-            const bool ready = EnsureLogFolder(app_.workingFolder());
+            const bool ready = app_.makeLogFolder();
             if (!ready)
                 printError(std::string(kLogFolderErrorMessage));
             console_.openChatWindow(app_.workingFolder(), clock, app_.settings().chatLog, ready);
@@ -81,11 +81,11 @@ int runReplay(const ConsoleOptions& options) {
         printError("cannot read capture file " + *options.replayFile + ": " + error);
         return kExitUnreadableCapture;
     }
-    run.console().setHooks({[&](ConnectionView& view) {
-                                view.applySavedSortState(run.sortState());
+    run.console().setHooks({[&](const ConnectionView& view) {
+                                run.app().applySavedSortState(view.id(), run.sortState());
                                 replay.windowOpened(view);
                             },
-                            [&](ConnectionView& view) { replay.windowClosing(view); }});
+                            [&](const ConnectionView& view) { replay.windowClosing(view); }});
     ConsoleStopSignals stopSignals;
     run.app().startUp(CAvclntApp::Run::Replay);
 
@@ -103,8 +103,8 @@ int runLive(const ConsoleOptions& options) {
     SystemClock clock;
     HeadlessRun run(clock, options);
     std::map<ViewId, std::unique_ptr<QTimer>> timers;
-    run.console().setHooks({[&](ConnectionView& view) {
-                                view.applySavedSortState(run.sortState());
+    run.console().setHooks({[&](const ConnectionView& view) {
+                                run.app().applySavedSortState(view.id(), run.sortState());
                                 auto timer = std::make_unique<QTimer>();
                                 timer->setInterval(static_cast<int>(std::max<std::int64_t>(
                                     view.settings().redrawInterval, AvclntReplay::kMinRefreshMs)));
@@ -115,7 +115,7 @@ int runLive(const ConsoleOptions& options) {
                                 timer->start();
                                 timers[id] = std::move(timer);
                             },
-                            [&](ConnectionView& view) {
+                            [&](const ConnectionView& view) {
                                 // The window may close from inside a delivery; its timer goes once
                                 // that returns.
                                 if (auto it = timers.find(view.id()); it != timers.end()) {

@@ -4,8 +4,8 @@ namespace av {
 
 AvclntMonitoring::AvclntMonitoring(AvclntLiveParts& parts, DatagramSink& owner,
                                    ConnectionRouter& router, const ErrorLog& errorLog,
-                                   const int& useIP, std::function<void(bool on)> changed)
-    : parts_(parts), owner_(owner), router_(router), errorLog_(errorLog), useIP_(useIP),
+                                   std::function<void(bool on)> changed)
+    : parts_(parts), owner_(owner), router_(router), errorLog_(errorLog),
       changed_(std::move(changed)), restartTimer_(parts_.timer()) {}
 
 CaptureCode AvclntMonitoring::start() {

@@ -7,7 +7,7 @@
 #include "capture/core/capture_code.h"
 #include "capture/core/datagram_sink.h"
 #include "client_monitor/app/avclnt_live_parts.h"
-#include "client_monitor/core/connection_router.h"
+#include "client_monitor/connections/core/connection_router.h"
 #include "common/error_log.h"
 
 #include <cstdint>
@@ -19,11 +19,15 @@ namespace av {
 
 class AvclntMonitoring {
 public:
-    // `owner` receives the datagrams; `useIP` is read at every start; `changed` is told when
-    // monitoring goes on or off. All must outlive the object.
+    // `owner` receives the datagrams; `changed` is told when monitoring goes on or off. The
+    // parts, the owner, the router and the log must outlive the object.
     AvclntMonitoring(AvclntLiveParts& parts, DatagramSink& owner, ConnectionRouter& router,
-                     const ErrorLog& errorLog, const int& useIP,
-                     std::function<void(bool on)> changed);
+                     const ErrorLog& errorLog, std::function<void(bool on)> changed);
+
+    // The UseIP setting, the index of the interface table's address that every start from now
+    // on captures on (a restart still waiting included).
+    void setInterfaceIndex(int useIP) { useIP_ = useIP; }
+    int interfaceIndex() const { return useIP_; }
 
     AvclntMonitoring(const AvclntMonitoring&) = delete;
     AvclntMonitoring& operator=(const AvclntMonitoring&) = delete;
@@ -53,7 +57,7 @@ private:
     DatagramSink& owner_;
     ConnectionRouter& router_;
     const ErrorLog& errorLog_;
-    const int& useIP_;
+    int useIP_ = 0;
     std::function<void(bool)> changed_;
     std::unique_ptr<AvclntCapture> capture_; // made at the first start
     std::unique_ptr<OneShotTimer> restartTimer_;

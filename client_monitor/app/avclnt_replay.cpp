@@ -12,7 +12,7 @@ bool AvclntReplay::open(const std::filesystem::path& file, std::string& error) {
     return file_.open(file, error);
 }
 
-void AvclntReplay::windowOpened(ConnectionView& view) {
+void AvclntReplay::windowOpened(const ConnectionView& view) {
     Timer t;
     t.view = view.id();
     t.intervalMicros = std::max<std::int64_t>(view.settings().redrawInterval, kMinRefreshMs) *
@@ -24,7 +24,7 @@ void AvclntReplay::windowOpened(ConnectionView& view) {
     timers_.push_back(t);
 }
 
-void AvclntReplay::windowClosing(ConnectionView& view) {
+void AvclntReplay::windowClosing(const ConnectionView& view) {
     std::erase_if(timers_, [&](const Timer& t) { return t.view == view.id(); });
 }
 

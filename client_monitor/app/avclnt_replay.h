@@ -3,10 +3,10 @@
 // (ReplayDriver): every connection window refreshes every RedrawInterval of capture time, as
 // its timer would have fired between the datagrams.
 
-#include "client_monitor/core/connection_view.h"
+#include "client_monitor/connections/core/connection_view.h"
+#include "console/adapter/replay_file.h"
 #include "console/core/replay_clock.h"
 #include "console/core/replay_driver.h"
-#include "console/adapter/replay_file.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -30,8 +30,8 @@ public:
 
     // The refresh timer of a window starts when it opens (at the first datagram for windows
     // opened before it) and ends when it closes.
-    void windowOpened(ConnectionView& view);
-    void windowClosing(ConnectionView& view);
+    void windowOpened(const ConnectionView& view);
+    void windowClosing(const ConnectionView& view);
 
     // Handles the datagrams less than `stopAfterMs` of capture time after the first one (all
     // without it). `error` receives the reason of a Damaged outcome.

@@ -3,7 +3,10 @@
 // ("Avclnt.ini" in the working folder), the pack list, the server port list, the connection
 // windows with their naming and routing, the local address list, the capture and the game
 // starts; it runs the program's start-up and exit orders and applies the settings sheet's
-// values in their fixed order. It has no widget: it reports what the front end shows as
+// values in their fixed order. Every part is handed a copy of the settings it uses, and again
+// whenever the sheet changes them; none holds a reference into the settings. It has no
+// widget and hands out no part to change: the front ends read const views, call its commands
+// (the connection windows' among them, ConnectionWindowCommands), and hear what they show as
 // signals, so the window and the console front end are two listeners of the same object.
 // Signals are emitted on the interface thread and meant for direct connections: a view
 // handed out is valid during the call (and until its windowClosing).
@@ -12,13 +15,14 @@
 #include "capture/core/datagram_sink.h"
 #include "client_monitor/app/avclnt_live_parts.h"
 #include "client_monitor/app/avclnt_monitoring.h"
-#include "client_monitor/app/game_starter.h"
-#include "client_monitor/core/avclnt_sheet_values.h"
-#include "client_monitor/core/connection_router.h"
-#include "client_monitor/core/connection_views.h"
-#include "client_monitor/core/login_sound_gate.h"
-#include "client_monitor/core/server_port_list.h"
-#include "client_monitor/core/settings_store.h"
+#include "client_monitor/connections/core/connection_router.h"
+#include "client_monitor/connections/core/connection_views.h"
+#include "client_monitor/connections/core/connection_window_commands.h"
+#include "client_monitor/connections/core/server_port_list.h"
+#include "client_monitor/flight/core/login_sound_gate.h"
+#include "client_monitor/game_launch/adapter/game_starter.h"
+#include "client_monitor/settings/core/avclnt_sheet_values.h"
+#include "client_monitor/settings/core/settings_store.h"
 #include "common/clock.h"
 #include "common/error_log.h"
 #include "packlist/core/packlist.h"
@@ -36,6 +40,7 @@
 namespace av {
 
 class CAvclntApp : public QObject,
+                   public ConnectionWindowCommands,
                    private ConnectionViewHost,
                    private ConnectionViewsListener,
                    public DatagramSink {
@@ -58,7 +63,7 @@ public:
     enum class Run { Live, Replay };
     // The start-up, in the program's order (the window, made before, hooks in by signals):
     //  1. all settings from "Avclnt.ini" (defaults for anything missing; a file that cannot
-    //     be read is said in the error log);
+    //     be read is said in the error log), handed to the parts that use them;
     //  2. the pack list from PackFile (relative to the working folder);
     //  3. live: the start-up program of CommnadStart, split into words like a shell would
     //     split it but without a shell, started detached in its own folder (failures are
@@ -96,13 +101,14 @@ public:
         return monitoring_.interfaceAddresses();
     }
     // The sheet accepted. The values are taken and put in force in this order:
-    //  1. Checksum and Port (both at once), StartChat, ChatLog, StartUp, CloseError (read at
-    //     the next tick of the error-dialog duty), TrayMinimize and CommnadStart (the next
-    //     start);
+    //  1. Checksum (to the router) and Port (to the port list), both at once, StartChat,
+    //     ChatLog, StartUp, CloseError (to the error-dialog duty, for its next tick),
+    //     TrayMinimize and CommnadStart (the next start);
     //  2. the list group (DisplaySelf, SortIcon, ShowMaxGravity, Sound, SoundFile; the rest as
     //     held): connection windows opened from now on copy it, open ones keep their own;
     //  3. TopMost, told to the main window at once;
-    //  4. BaseDir and BaseExe (the next lookup or game start), PackFile (the next start);
+    //  4. BaseDir and BaseExe (the next lookup or game start), PackFile (the next start),
+    //     [Wine] (to the game starts, for the next launch);
     //  5. when UseIP changed: while monitoring, the capture stops and starts again on the new
     //     address kRestartDelayMs later, by a timer (nothing waits meanwhile);
     //  6. an open chat window takes the new ChatLog;
@@ -116,10 +122,18 @@ public:
     ViewId openConnectionWindow() { return views_.newConnectionWindow(); }
     // The user closed a connection window.
     void closeConnectionWindow(ViewId id) { views_.close(id); }
-    // A connection window's refresh at `now`; false when it is gone.
-    bool refreshConnectionWindow(ViewId id, std::int64_t now);
+    // What the front end of a connection window asks of its view (ConnectionWindowCommands).
+    bool refreshConnectionWindow(ViewId id, std::int64_t now) override;
+    void rememberSelection(ViewId id, std::uint32_t slotMask) override;
+    void columnClick(ViewId id, int column, std::int64_t now) override;
+    void applySavedSortState(ViewId id, int state) override;
+    void setViewSettings(ViewId id, const avclnt::PlayerListSettings& settings) override;
     // The main window is going: its placement is written with CloseErrorInterval.
     void mainWindowClosed(const avclnt::WindowPlacement& placement);
+    // The folder "Log" below the working folder, where the chat log goes: made when missing,
+    // as a front end opens its chat window. False when it could not be made; the front end
+    // then shows kLogFolderErrorMessage, and its chat window keeps no log.
+    bool makeLogFolder() const;
     // Chat lines go to the front end (chatWindowLine) from chatWindowOpened until chatWindowClosed,
     // which writes the chat window's placement; with no chat window they are dropped.
     void chatWindowOpened() { chatWindowOpen_ = true; }
@@ -130,11 +144,14 @@ public:
     SettingsSection settingsSection(std::string_view name) { return store_.section(name); }
 
     // ---- game starts (server selection, quick connect, command line) ----
-    bool connectTo(const avclnt::ServerEntry& selection) { return games_.connectTo(selection); }
-    bool quickConnect() { return games_.quickConnect(); }
-    bool quickConnectWithArguments(std::span<const std::string> arguments) {
-        return games_.quickConnectWithArguments(arguments);
-    }
+    // The five values become the previous start (a "%RANDOM" in the user name replaced by a
+    // number for this start only), then quickConnect.
+    bool connectTo(const avclnt::ServerEntry& selection);
+    // Starts the game client with the previous start's values once the server address is
+    // known (GameStarter::start).
+    bool quickConnect() { return games_.start(settings().previous); }
+    // PrevPath := BaseDir + BaseExe + " " + the arguments, then quickConnect.
+    bool quickConnectWithArguments(std::span<const std::string> arguments);
     void gameStarted(PendingLaunch launch, std::uint16_t port) {
         games_.gameStarted(std::move(launch), port);
     }
@@ -164,11 +181,11 @@ signals:
     // Monitoring started or stopped (by a command, or by the settings sheet's restart).
     void monitoringChanged(bool on);
     // A connection window was made; it is named (and its caption set) right after.
-    void windowOpened(av::ConnectionView& view);
+    void windowOpened(const av::ConnectionView& view);
     // Its caption changed: named, renamed, or a refresh gave a new text.
     void windowCaptionChanged(const av::ConnectionView& view);
     // It is about to go (FIN or RST of its connection, or closed by the user).
-    void windowClosing(av::ConnectionView& view);
+    void windowClosing(const av::ConnectionView& view);
     // Play a sound file without waiting.
     void soundWanted(std::string_view file);
     // A line for the open chat window (game text).
@@ -186,8 +203,11 @@ private:
     std::array<std::filesystem::path, 2> startPositionFolders() const override;
     void captionChanged(const ConnectionView& view) override { emit windowCaptionChanged(view); }
     // ConnectionViewsListener
-    void viewOpened(ConnectionView& view) override { emit windowOpened(view); }
-    void viewClosing(ConnectionView& view) override { emit windowClosing(view); }
+    void viewOpened(const ConnectionView& view) override { emit windowOpened(view); }
+    void viewClosing(const ConnectionView& view) override { emit windowClosing(view); }
+    // Each part's copy of the settings in force: the port list's Port, the router's Checksum,
+    // the new views' list group, the capture's UseIP and the game starts' values.
+    void applySettingsToParts();
 
     std::filesystem::path workingFolder_;
     std::string homeFolder_;

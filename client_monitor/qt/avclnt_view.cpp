@@ -1,8 +1,8 @@
 #include "client_monitor/qt/avclnt_view.h"
 
-#include "client_monitor/core/avclnt_keys.h"
-#include "client_monitor/core/player_list.h"
+#include "client_monitor/connections/core/player_list.h"
 #include "client_monitor/qt/avclnt_commands.h"
+#include "client_monitor/settings/core/avclnt_keys.h"
 #include "common/clock.h"
 #include "common/game_text.h"
 #include "listctrl/qt/font_scaled_width.h"
@@ -42,10 +42,10 @@ bool* settingOf(avclnt::PlayerListSettings& s, int command) {
 
 } // namespace
 
-CAvclntView::CAvclntView(ConnectionView& view, SettingsSection layouts, const Clock& clock,
-                         QWidget* parent)
-    : CListViewEx(parent), view_(&view), id_(view.id()), layouts_(std::move(layouts)),
-      clock_(clock) {
+CAvclntView::CAvclntView(const ConnectionView& view, ConnectionWindowCommands& commands,
+                         SettingsSection layouts, const Clock& clock, QWidget* parent)
+    : CListViewEx(parent), view_(&view), commands_(commands), id_(view.id()),
+      layouts_(std::move(layouts)), clock_(clock) {
     connect(&timer_, &QTimer::timeout, this, &CAvclntView::Refresh);
     connect(this, &CListCtrlEx::columnClicked, this, &CAvclntView::onColumnClicked);
 }
@@ -58,7 +58,7 @@ CAvclntView::~CAvclntView() {
 
 void CAvclntView::OnInitialUpdate() {
     CListViewEx::OnInitialUpdate();
-    ConnectionView* view = View();
+    const ConnectionView* view = View();
     if (!view)
         return; // closed before it was ever shown
 
@@ -75,7 +75,7 @@ void CAvclntView::OnInitialUpdate() {
     SetSortIcon(view->settings().sortIcon);
     SetSortColumnTint(true);
     layouts_.restoreListState(*this, avclnt::dialog_data::kListCtrl);
-    view->applySavedSortState(GetSortState());
+    commands_.applySavedSortState(id_, GetSortState());
     // Without a saved sort the rows go by the first column ascending; the header says so too,
     // so that its arrow and the first click agree with the rows.
     SetSortState(view->savedSortState());
@@ -84,11 +84,11 @@ void CAvclntView::OnInitialUpdate() {
 }
 
 void CAvclntView::Refresh() {
-    ConnectionView* view = View();
+    const ConnectionView* view = View();
     if (!view)
         return;
-    view->rememberSelection(selectedSlots());
-    view->refresh(clock_.nowSeconds());
+    commands_.rememberSelection(id_, selectedSlots());
+    commands_.refreshConnectionWindow(id_, clock_.nowSeconds());
     showRows(*view);
 }
 
@@ -98,11 +98,11 @@ void CAvclntView::Detach() {
 }
 
 void CAvclntView::onColumnClicked(int column) {
-    ConnectionView* view = View();
+    const ConnectionView* view = View();
     if (!view)
         return;
-    view->rememberSelection(selectedSlots());
-    view->columnClick(column, clock_.nowSeconds());
+    commands_.rememberSelection(id_, selectedSlots());
+    commands_.columnClick(id_, column, clock_.nowSeconds());
     showRows(*view);
 }
 
@@ -154,21 +154,24 @@ bool CAvclntView::IsViewCommand(int command) {
 }
 
 bool CAvclntView::IsChecked(int command) const {
-    ConnectionView* view = View();
+    const ConnectionView* view = View();
     if (!view)
         return false;
-    const bool* value = settingOf(view->settings(), command);
+    avclnt::PlayerListSettings settings = view->settings();
+    const bool* value = settingOf(settings, command);
     return value && *value;
 }
 
 void CAvclntView::Toggle(int command) {
-    ConnectionView* view = View();
+    const ConnectionView* view = View();
     if (!view)
         return;
-    bool* value = settingOf(view->settings(), command);
+    avclnt::PlayerListSettings settings = view->settings();
+    bool* value = settingOf(settings, command);
     if (!value)
         return;
     *value = !*value;
+    commands_.setViewSettings(id_, settings);
     if (command == avclnt_ui::kCmdSortIcon)
         SetSortIcon(*value);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // CAvclntView: the player list of one connection window. It shows the ConnectionView that the
 // application object keeps for the connection (the aircraft table, the title, the sort and
-// the rows) and drives its refresh:
+// the rows), which it sees const, and drives its refresh through the application's window
+// commands:
 //   - set up when first shown: the nine columns (every one but the first hideable), label tips,
 //     full-row selection, header drag and drop, the sort icons by the view's SortIcon, the tint
 //     of the sorted column, the column layout of [DialogData] ListCtrl with its sort, and the
@@ -13,8 +14,9 @@
 //   - the view menu's four switches change this view's copy of the settings only.
 // The column layout goes back to [DialogData] ListCtrl when the view is destroyed.
 
-#include "client_monitor/core/connection_view.h"
-#include "client_monitor/core/settings_store.h"
+#include "client_monitor/connections/core/connection_view.h"
+#include "client_monitor/connections/core/connection_window_commands.h"
+#include "common/settings_section.h"
 #include "listctrl/qt/list_view_ex.h"
 
 #include <QColor>
@@ -35,15 +37,16 @@ public:
     // The own aircraft's row.
     static QColor OwnRowColour() { return QColor(0, 0, 255); }
 
-    // Shows `view` until Detach(); `layouts` is the section of the settings file that keeps
-    // the column layout. The view (until detached), the store and the clock must outlive it.
-    CAvclntView(ConnectionView& view, SettingsSection layouts, const Clock& clock,
-                QWidget* parent = nullptr);
+    // Shows `view` until Detach(), changing it only through `commands`; `layouts` is the
+    // section of the settings file that keeps the column layout. The view (until detached),
+    // the commands, the store and the clock must outlive it.
+    CAvclntView(const ConnectionView& view, ConnectionWindowCommands& commands,
+                SettingsSection layouts, const Clock& clock, QWidget* parent = nullptr);
     ~CAvclntView() override;
 
     ViewId Id() const { return id_; }
     // The connection's view, or nullptr once its window has been closed.
-    ConnectionView* View() const { return view_; }
+    const ConnectionView* View() const { return view_; }
 
     // Timer 1: the list refresh.
     void Refresh();
@@ -66,7 +69,8 @@ private:
     std::uint32_t selectedSlots() const;
     void showRows(const ConnectionView& view);
 
-    ConnectionView* view_;
+    const ConnectionView* view_;
+    ConnectionWindowCommands& commands_;
     ViewId id_;
     SettingsSection layouts_;
     const Clock& clock_;

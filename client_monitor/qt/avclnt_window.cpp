@@ -2,10 +2,10 @@
 
 #include "client_monitor/app/avclnt_headless.h"
 #include "client_monitor/app/cavclntapp.h"
-#include "client_monitor/net/process_folders.h"
+#include "client_monitor/app/process_folders.h"
 #include "client_monitor/qt/game_start_commands.h"
 #include "client_monitor/qt/main_frame.h"
-#include "client_monitor/qt/wave_sound_player.h"
+#include "client_monitor/sounds/qt/wave_sound_player.h"
 #include "common/clock.h"
 #include "console/adapter/console_stop_signals.h"
 #include "console/adapter/quit_after.h"

@@ -1,7 +1,7 @@
 #pragma once
 // `Avclnt` with its window: the application object's start-up, the main frame, the event loop
 // and the exit in order. Built from client_monitor/qt; a build without widgets (AV_GUI=OFF)
-// links app/avclnt_no_window.cpp instead, which says so and fails.
+// links program/avclnt_no_window.cpp instead, which says so and fails.
 
 #include "console/core/console_options.h"
 

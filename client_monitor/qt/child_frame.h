@@ -4,7 +4,7 @@
 // then the refresh's "<title> - N Player(s)"). Closing it, by the user or because the
 // connection ended, destroys the frame and its view.
 
-#include "client_monitor/core/connection_view.h"
+#include "client_monitor/connections/core/connection_view.h"
 
 #include <QMdiSubWindow>
 

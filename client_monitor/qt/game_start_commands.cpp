@@ -1,9 +1,9 @@
 #include "client_monitor/qt/game_start_commands.h"
 
 #include "client_monitor/app/cavclntapp.h"
+#include "client_monitor/game_launch/qt/server_select_dlg.h"
 #include "client_monitor/qt/avclnt_commands.h"
 #include "client_monitor/qt/main_frame.h"
-#include "client_monitor/qt/server_select_dlg.h"
 
 #include <QAction>
 

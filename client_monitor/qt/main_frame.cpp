@@ -3,14 +3,14 @@
 #include "chat/core/log_folder.h"
 #include "chat/qt/chat_dlg.h"
 #include "client_monitor/app/cavclntapp.h"
-#include "client_monitor/core/avclnt_sheet_values.h"
 #include "client_monitor/qt/about_dlg.h"
 #include "client_monitor/qt/avclnt_commands.h"
 #include "client_monitor/qt/avclnt_icon.h"
 #include "client_monitor/qt/avclnt_view.h"
 #include "client_monitor/qt/child_frame.h"
-#include "client_monitor/qt/config_sheet.h"
-#include "client_monitor/qt/sound_player.h"
+#include "client_monitor/settings/core/avclnt_sheet_values.h"
+#include "client_monitor/settings/qt/config_sheet.h"
+#include "client_monitor/sounds/qt/sound_player.h"
 #include "common/game_text.h"
 #include "desktop/qt/ui_text.h"
 
@@ -232,7 +232,7 @@ void CMainFrame::ShowChatWindow() {
         chat_->activateWindow();
         return;
     }
-    const bool logFolderReady = EnsureLogFolder(app_.workingFolder());
+    const bool logFolderReady = app_.makeLogFolder();
     if (!logFolderReady) {
         QMessageBox::warning(
             this, text(avclnt_ui::kProgramName),
@@ -306,8 +306,9 @@ void CMainFrame::SetTopMost(bool on) {
 
 // ---- connection windows ----
 
-void CMainFrame::windowOpened(ConnectionView& view) {
-    auto* list = new CAvclntView(view, app_.settingsSection(avclnt::dialog_data::kSection), clock_);
+void CMainFrame::windowOpened(const ConnectionView& view) {
+    auto* list =
+        new CAvclntView(view, app_, app_.settingsSection(avclnt::dialog_data::kSection), clock_);
     auto* child = new CChildFrame(list);
     children_[view.id()] = child;
     connect(child, &CChildFrame::closing, this,
@@ -323,7 +324,7 @@ void CMainFrame::windowCaptionChanged(const ConnectionView& view) {
     updateCaption();
 }
 
-void CMainFrame::windowClosing(ConnectionView& view) {
+void CMainFrame::windowClosing(const ConnectionView& view) {
     const auto it = children_.find(view.id());
     if (it == children_.end())
         return;

@@ -9,7 +9,8 @@
 // window is open (the active view's four switches, then the open windows) and "ヘルプ(&H)"
 // (トピックの検索 opens the README, バージョン情報). "接続(&C)" and "クイック接続(&Q)" belong to
 // the game start: they stay disabled until their owner enables them and connects to their actions
-// (Command()).
+// (Command()). The frame shows the application's connection views, which it is handed const,
+// and sends the user's clicks and toggles back through the application's window commands.
 //
 // Made before the application's start-up, it follows the application's signals: at start-up
 // step 4 it takes the placement of [DialogData] and the tray icon when TrayMinimize is on and
@@ -18,7 +19,7 @@
 // stopped, the chat window destroyed (its placement written), then the connection windows
 // (each view saving the list layout).
 
-#include "client_monitor/core/connection_view.h"
+#include "client_monitor/connections/core/connection_view.h"
 
 #include <string_view>
 
@@ -114,9 +115,9 @@ protected:
 private:
     // The application's signals.
     void takePlacement();
-    void windowOpened(ConnectionView& view);
+    void windowOpened(const ConnectionView& view);
     void windowCaptionChanged(const ConnectionView& view);
-    void windowClosing(ConnectionView& view);
+    void windowClosing(const ConnectionView& view);
     void monitoringChanged(bool on);
     void buildMenus();
     QAction* addCommand(QMenu* menu, const char* text, int command);

@@ -3,7 +3,7 @@
 
 #include "avsim/game_folder_maker.h"
 
-#include "client_monitor/core/start_position_table.h"
+#include "client_monitor/flight/core/start_position_table.h"
 #include "game_interface/core/game_program.h"
 #include "packlist/core/packlist.h"
 #include "packlist/core/packlist_builder.h"
