@@ -2,7 +2,6 @@
 
 #include "common/clock.h"
 #include "common/error_log.h"
-#include "server_monitor/app/cavmoniapp.h"
 #include "server_monitor/status/core/status_access.h"
 #include "server_monitor/status/core/status_listen.h"
 #include "server_monitor/status/core/status_rows.h"
@@ -11,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 namespace av {
 
@@ -38,48 +38,54 @@ std::string refused(const ErrorLog& errorLog, std::string reason) {
 
 } // namespace
 
-AvmoniStatus::AvmoniStatus(const CAvmoniApp& app, const Clock& clock, QObject* parent)
-    : QObject(parent), app_(app), clock_(clock) {
-    connect(&app, &CAvmoniApp::userEvent, this, [this](const EventRow& row) {
-        events_.add(statusEventFrom(row, clock_.nowSeconds()));
-        if (server_)
-            server_->stateChanged();
-    });
-    connect(&app, &CAvmoniApp::chatLine, this, [this](const QByteArray& text) {
-        ++chatMessages_;
-        chat_.add(statusChatLine(
-            std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-            clock_.nowSeconds()));
-        if (server_)
-            server_->stateChanged();
-    });
-    connect(&app, &CAvmoniApp::statusChanged, this, [this](const QString& text) {
-        statusLine_ = text.toStdString();
-        if (server_)
-            server_->stateChanged();
-    });
-    connect(&app, &CAvmoniApp::captureHealthReport, this,
-            [this](const QString& line) { alert(AlertKind::CaptureTrouble, line.toStdString()); });
-    if (const ServerSupervision* supervision = app.supervision()) {
-        connect(supervision, &ServerSupervision::serverTerminated, this, [this](bool gone) {
-            if (gone)
-                alert(AlertKind::ServerDown);
-        });
-        connect(supervision, &ServerSupervision::serverStarted, this, [this](bool restart) {
-            if (restart)
-                alert(AlertKind::ServerRestarted);
-        });
-        connect(supervision, &ServerSupervision::crashLoopHeld, this, [this](bool held) {
-            alert(held ? AlertKind::RestartsHeld : AlertKind::RestartsReleased);
-        });
-    }
+AvmoniStatus::AvmoniStatus(const StatusSource& source, const Clock& clock, std::string version,
+                           QObject* parent)
+    : QObject(parent), source_(source), clock_(clock), version_(std::move(version)) {}
+
+void AvmoniStatus::onUserEvent(const EventRow& row) {
+    events_.add(statusEventFrom(row, clock_.nowSeconds()));
+    if (server_)
+        server_->stateChanged();
+}
+
+void AvmoniStatus::onChatLine(const QByteArray& text) {
+    ++chatMessages_;
+    chat_.add(
+        statusChatLine(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                       clock_.nowSeconds()));
+    if (server_)
+        server_->stateChanged();
+}
+
+void AvmoniStatus::onStatusLine(const QString& text) {
+    statusLine_ = text.toStdString();
+    if (server_)
+        server_->stateChanged();
+}
+
+void AvmoniStatus::onCaptureTrouble(const QString& consoleLine) {
+    alert(AlertKind::CaptureTrouble, consoleLine.toStdString());
+}
+
+void AvmoniStatus::onServerTerminated(bool gone) {
+    if (gone)
+        alert(AlertKind::ServerDown);
+}
+
+void AvmoniStatus::onServerStarted(bool restart) {
+    if (restart)
+        alert(AlertKind::ServerRestarted);
+}
+
+void AvmoniStatus::onCrashLoopHeld(bool held) {
+    alert(held ? AlertKind::RestartsHeld : AlertKind::RestartsReleased);
 }
 
 void AvmoniStatus::alert(AlertKind kind, std::string detail) {
     if (!webhook_ || !alertLimit_.allow(kind, clock_.nowSeconds()))
         return;
-    webhook_->send(alertBody({kind, clock_.nowSeconds(), std::move(detail)},
-                             app_.workingFolder().filename().string(), AVMONI_VERSION));
+    webhook_->send(
+        alertBody({kind, clock_.nowSeconds(), std::move(detail)}, source_.siteName(), version_));
 }
 
 std::string AvmoniStatus::start(const StatusOptions& options,
@@ -121,42 +127,42 @@ std::string AvmoniStatus::start(const StatusOptions& options,
 
 StatusSnapshot AvmoniStatus::snapshot() const {
     StatusSnapshot s;
-    s.version = AVMONI_VERSION;
+    s.version = version_;
     s.now = clock_.nowSeconds();
-    const ConnectionCounts counts = app_.table().counts();
+    const ConnectionTable& table = source_.connectionTable();
+    const ConnectionCounts counts = table.counts();
     s.online = counts.online;
     s.flying = counts.flying;
     s.statusLine = statusLine_;
-    fillStatusPlayers(app_.table(), s.now, s.players);
+    fillStatusPlayers(table, s.now, s.players);
     s.events = events_.lines();
     s.chat = chat_.lines();
 
     StatusFigures& f = s.figures;
-    f.playerEvents[kLoginEvents] = app_.monitorLog().loggedLines(UserEvent::Login);
-    f.playerEvents[kJoinEvents] = app_.monitorLog().loggedLines(UserEvent::Join);
-    f.playerEvents[kLogoutEvents] = app_.monitorLog().loggedLines(UserEvent::Logout);
+    const MonitorLog& log = source_.loggedEvents();
+    f.playerEvents[kLoginEvents] = log.loggedLines(UserEvent::Login);
+    f.playerEvents[kJoinEvents] = log.loggedLines(UserEvent::Join);
+    f.playerEvents[kLogoutEvents] = log.loggedLines(UserEvent::Logout);
     f.chatMessages = chatMessages_;
-    if (const LimiterControl* limiter = app_.limiter()) {
-        const LimiterDamageCounts damage = limiter->damageCounts();
-        f.glimiterDamage = damage.damage;
-        f.glimiterDestroyed = damage.destroyed;
+    if (const auto limiter = source_.limiterFigures()) {
+        f.glimiterDamage = limiter->damage;
+        f.glimiterDestroyed = limiter->destroyed;
     }
-    if (const DenyList* denyList = app_.denyList())
-        f.denyEntries = denyList->entries().size();
-    if (const ServerSupervision* supervision = app_.supervision()) {
-        f.serverSupervised = supervision->supervising();
-        f.serverUp = supervision->serverUp();
-        f.restarts[kRestartCheck] = supervision->restarts().check;
-        f.restarts[kRestartSchedule] = supervision->restarts().schedule;
-        f.restarts[kRestartManual] = supervision->restarts().manual;
-        f.restartsHeld = supervision->restartsHeld();
+    if (const auto entries = source_.denyEntryCount())
+        f.denyEntries = *entries;
+    if (const auto supervision = source_.supervisionFigures()) {
+        f.serverSupervised = supervision->supervising;
+        f.serverUp = supervision->serverUp;
+        f.restarts = supervision->restarts;
+        f.restartsHeld = supervision->restartsHeld;
     }
-    f.capturing = app_.capturing();
-    f.datagrams = app_.datagrams();
-    f.bytesUp = app_.counters().sentTotal;
-    f.bytesDown = app_.counters().receivedTotal;
-    f.kernelDrops = app_.kernelDrops();
-    f.badChecksums = app_.badChecksums();
+    const StatusCaptureFigures capture = source_.captureFigures();
+    f.capturing = capture.capturing;
+    f.datagrams = capture.datagrams;
+    f.bytesUp = capture.bytesUp;
+    f.bytesDown = capture.bytesDown;
+    f.kernelDrops = capture.kernelDrops;
+    f.badChecksums = capture.badChecksums;
     const ProcessFigures process = readProcessFigures();
     f.processStartTime = process.startTime;
     f.residentBytes = process.residentBytes;
