@@ -8,7 +8,6 @@
 #include "server_monitor/traffic/core/event_log.h"
 #include "server_monitor/traffic/qt/connect_dlg.h"
 #include "server_monitor/traffic/qt/monitor_dlg.h"
-#include "server_monitor/ui/avmoni_commands.h"
 #include "tests/common/temp_folder.h"
 
 #include <QAction>
@@ -48,9 +47,7 @@ struct DenyHostCommand : ::testing::Test {
     CConnectDlg::ClearEntry clearEntry() {
         return [this](std::size_t entry) { table.clear(table[entry]); };
     }
-    SettingsSection connectLayout() {
-        return {profile, avmoni::list_layout::kConnectListSection};
-    }
+    SettingsSection connectLayout() { return {profile, avmoni::list_layout::kConnectListSection}; }
     BanHost recorder() {
         return [this](std::string_view address, std::string_view comment) {
             banned.push_back({std::string(address), std::string(comment)});

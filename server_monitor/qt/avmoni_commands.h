@@ -1,12 +1,14 @@
 #pragma once
-// The main window's and its pages' command numbers and their texts, as the menus show them.
-// The numbers identify commands that other parts post (the watch thread's launch and
-// terminate), so they stay the same everywhere.
+// The main window's command numbers and their texts, as the menus show them. The features'
+// pages name their own commands beside them (traffic/qt/traffic_commands.h, the server
+// commands, the deny-host command); the numbers stay the same everywhere. The program's name
+// comes with the server commands, whose messages carry it too.
+
+#include "server_monitor/supervision/qt/server_commands.h"
 
 namespace av::avmoni_ui {
 
 inline constexpr const char* kCaption = "AVIORA Server Monitor";
-inline constexpr const char* kProgramName = "Avmoni";
 // Shown after the status while the crash-loop breaker holds the restarts.
 inline constexpr const char* kRestartsHeldNote = "[再起動停止: クラッシュの繰り返し]";
 
@@ -23,15 +25,9 @@ inline constexpr const char* kMenuHelp = "ヘルプ(&H)";
 enum Command : int {
     kCmdExit = 2,
     kCmdAboutSystemMenu = 16,
-    kCmdDeleteConnection = 32730,
     kCmdSettingsSheet = 32773,
-    kCmdLaunchServer = 32779,
-    kCmdTerminateServer = 32780,
     kCmdAbout = 32782,
-    kCmdFindServerWindow = 32791,
     kCmdOpenLogFolder = 32793,
-    kCmdDenyHost = 32797,
-    kCmdCopyAddressOrHost = 32805,
     kCmdHelp = 57670,
 };
 
@@ -41,11 +37,6 @@ inline constexpr const char* kTextExit = "終了(&X)";
 inline constexpr const char* kTextHelp = "ヘルプ(&H)";
 inline constexpr const char* kTextAbout = "バージョン情報(&V)";
 inline constexpr const char* kTextAboutSystemMenu = "バージョン情報 Avmoni(&A)...";
-
-// The pages' right-click menus.
-inline constexpr const char* kTextDelete = "削除(&D)";
-inline constexpr const char* kTextCopyHostName = "ホスト名をコピー(&C)";
-inline constexpr const char* kTextCopyAddress = "IPアドレスをコピー(&C)";
 
 // The about box.
 inline constexpr const char* kAboutCaption = "バージョン情報 Avmoni";

@@ -1,4 +1,4 @@
-#include "server_monitor/ui/page_list.h"
+#include "server_monitor/traffic/qt/page_list.h"
 
 #include "listctrl/qt/list_ctrl_ex.h"
 
