@@ -14,7 +14,7 @@
 #include "server_monitor/app/avmoni_capture.h"
 #include "server_monitor/app/avmoni_status.h"
 #include "server_monitor/core/avmoni_sheet_values.h"
-#include "server_monitor/denylist/net/avmoni_deny_list.h"
+#include "server_monitor/denylist/core/avmoni_deny_list.h"
 #include "server_monitor/settings/core/settings_store.h"
 #include "server_monitor/status/core/status_source.h"
 #include "server_monitor/supervision/adapter/server_supervision.h"

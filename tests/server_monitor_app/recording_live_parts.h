@@ -10,6 +10,8 @@
 #include "server_monitor/glimiter/core/g_limits.h"
 #include "tests/server_monitor/fake_game_windows.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -54,39 +56,62 @@ private:
     PartSteps& steps_;
 };
 
-// Answers as nft does and records rules as "filter + SOURCE on LOCAL" and "filter - LOCAL
-// handle N" (the chain is named after the local address).
-class RecordingFirewall final : public NftablesRunner {
+// Records rules as "filter + SOURCE on LOCAL" and "filter - LOCAL handle N", numbering the
+// added filters from 2 as the firewall numbers its rules. As the system's filter does, it
+// refuses the empty local slot 0.0.0.0 without a word, and removes only what it added.
+class RecordingFirewall final : public FirewallFilter {
 public:
     explicit RecordingFirewall(PartSteps& steps) : steps_(steps) {}
-    std::optional<std::string> run(std::string_view commands) override {
-        const std::string text(commands);
-        if (text.starts_with("add rule ")) {
-            const auto local = text.find("ip daddr ");
-            const auto source = text.find("ip saddr ");
-            const std::string localAddress =
-                text.substr(local + 9, text.find(' ', local + 9) - local - 9);
-            const std::string sourceNet =
-                text.substr(source + 9, text.find(' ', source + 9) - source - 9);
-            steps_.add("filter + " + sourceNet + " on " + localAddress);
-            if (steps_.refuseFilters)
-                return std::nullopt;
-            return text + " # handle " + std::to_string(nextHandle_++) + "\n";
-        }
-        if (text.starts_with("delete rule ")) {
-            const auto chain = text.find("input_");
-            std::string local = text.substr(chain + 6, text.find(' ', chain) - chain - 6);
-            for (char& c : local) {
-                if (c == '_')
-                    c = '.';
-            }
-            steps_.add("filter - " + local + text.substr(text.find(" handle")));
-        }
-        return text + "\n";
+    bool removeStale() override { return true; }
+    void removeAll() override { installed_.clear(); }
+
+protected:
+    bool addRule(const FilterRule& rule) override {
+        if (rule.localAddress == 0)
+            return false;
+        steps_.add("filter + " + network(rule.sourceAddress, rule.sourceMask) + " on " +
+                   rawDotted(rule.localAddress));
+        if (steps_.refuseFilters)
+            return false;
+        installed_.push_back({rule, nextHandle_++});
+        return true;
+    }
+    bool removeRule(const FilterRule& rule) override {
+        const auto it = std::find_if(installed_.begin(), installed_.end(),
+                                     [&](const Installed& i) { return i.rule == rule; });
+        if (it == installed_.end())
+            return false;
+        steps_.add("filter - " + rawDotted(rule.localAddress) + " handle " +
+                   std::to_string(it->handle));
+        installed_.erase(it);
+        return true;
     }
 
 private:
+    struct Installed {
+        FilterRule rule;
+        std::uint64_t handle;
+    };
+    static std::string rawDotted(std::uint32_t raw) {
+        std::string text;
+        for (const auto octet : addressOctets(raw)) {
+            if (!text.empty())
+                text += '.';
+            text += std::to_string(octet);
+        }
+        return text;
+    }
+    // "10.0.0.0/8", or the address alone for a host.
+    static std::string network(std::uint32_t address, std::uint32_t mask) {
+        const int prefix = std::popcount(mask);
+        std::string text = rawDotted(address & mask);
+        if (prefix < 32)
+            text += "/" + std::to_string(prefix);
+        return text;
+    }
+
     PartSteps& steps_;
+    std::vector<Installed> installed_;
     std::uint64_t nextHandle_ = 2;
 };
 
@@ -196,7 +221,7 @@ public:
     std::unique_ptr<CaptureControl> capture(DatagramSink&, const ErrorLog&) override {
         return std::make_unique<RecordingCapture>(record);
     }
-    std::unique_ptr<NftablesRunner> firewall() override {
+    std::unique_ptr<FirewallFilter> firewall() override {
         return std::make_unique<RecordingFirewall>(record);
     }
     std::unique_ptr<GameWindows> gameWindows() override {

@@ -1,8 +1,9 @@
-#include "server_monitor/denylist/net/avmoni_deny_list.h"
+#include "server_monitor/denylist/core/avmoni_deny_list.h"
 
 #include "capture/core/raw_address.h"
 #include "common/clock.h"
 #include "common/error_log.h"
+#include "server_monitor/denylist/net/nftables_packet_filter.h"
 #include "tests/common/temp_folder.h"
 #include "tests/server_monitor_net/recording_nftables.h"
 
@@ -32,8 +33,9 @@ struct AvmoniDenyListTest : ::testing::Test {
     void make() {
         auto runner = std::make_unique<RecordingNftables>();
         nft = runner.get();
-        denyList =
-            std::make_unique<AvmoniDenyList>(dir / "ipfilter.txt", std::move(runner), errors);
+        denyList = std::make_unique<AvmoniDenyList>(
+            dir / "ipfilter.txt", std::make_unique<NftablesPacketFilter>(std::move(runner)),
+            errors);
     }
 
     std::size_t cannotAddLines() const {

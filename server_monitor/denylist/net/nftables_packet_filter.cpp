@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <utility>
 
 namespace av {
 
@@ -108,6 +109,9 @@ std::optional<std::uint64_t> handleIn(const std::string& echo) {
 } // namespace
 
 NftablesPacketFilter::NftablesPacketFilter(NftablesRunner& nft) : nft_(nft) {}
+
+NftablesPacketFilter::NftablesPacketFilter(std::unique_ptr<NftablesRunner> nft)
+    : ownedNft_(std::move(nft)), nft_(*ownedNft_) {}
 
 NftablesPacketFilter::~NftablesPacketFilter() {
     deleteTable();

@@ -22,11 +22,12 @@
 // Each rule's handle is kept, so removing a filter deletes exactly the rule it added, and a
 // second identical filter keeps its own rule until it is removed too.
 
-#include "server_monitor/denylist/core/packet_filter.h"
+#include "server_monitor/denylist/core/firewall_filter.h"
 #include "server_monitor/denylist/net/nftables_runner.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,10 +39,12 @@ namespace av {
 inline constexpr std::string_view kNftablesFamily = "ip";
 inline constexpr std::string_view kNftablesTable = "avmoni";
 
-class NftablesPacketFilter final : public PacketFilter {
+class NftablesPacketFilter final : public FirewallFilter {
 public:
     // The runner must outlive this object.
     explicit NftablesPacketFilter(NftablesRunner& nft);
+    // The same, owning its runner.
+    explicit NftablesPacketFilter(std::unique_ptr<NftablesRunner> nft);
     // Deletes the table when this object made it.
     ~NftablesPacketFilter() override;
 
@@ -53,6 +56,9 @@ public:
     // Deletes the table with every chain and rule in it and forgets the interfaces; the next
     // filter starts afresh. Done at program end.
     void deleteTable();
+
+    bool removeStale() override { return removeStaleTable(); }
+    void removeAll() override { deleteTable(); }
 
     // The rule text addRule would write for a filter, for tests and logs: the input and output
     // rule bodies (without the "add rule ... chain" prefix). Empty when the filter cannot be
@@ -83,6 +89,8 @@ private:
     std::optional<std::uint64_t> addOne(const std::string& chain, const std::string& body);
     bool deleteOne(const std::string& chain, std::uint64_t handle);
 
+    // Set when this object owns its runner; made before nft_, which then refers to it.
+    std::unique_ptr<NftablesRunner> ownedNft_;
     NftablesRunner& nft_;
     std::map<std::uint32_t, Interface> interfaces_;
     bool tableMade_ = false;

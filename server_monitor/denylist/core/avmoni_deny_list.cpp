@@ -1,7 +1,8 @@
-#include "server_monitor/denylist/net/avmoni_deny_list.h"
+#include "server_monitor/denylist/core/avmoni_deny_list.h"
 
-#include "server_monitor/traffic/core/connection_entry.h"
+#include "capture/core/raw_address.h"
 
+#include <string>
 #include <utility>
 
 namespace av {
@@ -10,19 +11,25 @@ namespace {
 
 // The deny list's operations take the local address as dotted text.
 std::string localText(std::uint32_t localAddress) {
-    return std::string(dottedAddress(localAddress).view());
+    std::string text;
+    for (const auto octet : addressOctets(localAddress)) {
+        if (!text.empty())
+            text += '.';
+        text += std::to_string(octet);
+    }
+    return text;
 }
 
 } // namespace
 
-AvmoniDenyList::AvmoniDenyList(std::filesystem::path file, std::unique_ptr<NftablesRunner> nft,
+AvmoniDenyList::AvmoniDenyList(std::filesystem::path file, std::unique_ptr<FirewallFilter> filter,
                                const ErrorLog& errors)
-    : nft_(std::move(nft)), filter_(*nft_), list_(std::move(file), filter_, errors) {}
+    : filter_(std::move(filter)), list_(std::move(file), *filter_, errors) {}
 
 AvmoniDenyList::~AvmoniDenyList() = default;
 
 void AvmoniDenyList::startUp(std::uint32_t localAddress) {
-    (void)filter_.removeStaleTable();
+    (void)filter_->removeStale();
     (void)list_.load(); // a missing file is an empty list
     list_.putInForce(localText(localAddress));
 }
@@ -48,7 +55,7 @@ void AvmoniDenyList::putInForce(std::uint32_t localAddress) {
 
 void AvmoniDenyList::shutDown(std::uint32_t localAddress) {
     list_.withdraw(localText(localAddress));
-    filter_.deleteTable();
+    filter_->removeAll();
 }
 
 } // namespace av

@@ -1,5 +1,5 @@
 #pragma once
-// The deny list as Avmoni runs it: the file "ipfilter.txt", its filters on nftables, and the
+// The deny list as Avmoni runs it: the file "ipfilter.txt", its filters on the firewall, and the
 // order of the operations at start-up, on a ban from one of the lists and at exit. When the
 // settings sheet hands back a new list, the application moves it step by step (withdraw,
 // take, put in force), since the capture restarts between those steps.
@@ -10,8 +10,7 @@
 
 #include "common/error_log.h"
 #include "server_monitor/denylist/core/deny_list.h"
-#include "server_monitor/denylist/net/nftables_packet_filter.h"
-#include "server_monitor/denylist/net/nftables_runner.h"
+#include "server_monitor/denylist/core/firewall_filter.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -24,15 +23,15 @@ namespace av {
 class AvmoniDenyList {
 public:
     // The error log must outlive this object.
-    AvmoniDenyList(std::filesystem::path file, std::unique_ptr<NftablesRunner> nft,
+    AvmoniDenyList(std::filesystem::path file, std::unique_ptr<FirewallFilter> filter,
                    const ErrorLog& errors);
-    // Deletes the table when shutDown() has not.
+    // The firewall takes its filters away when shutDown() has not.
     ~AvmoniDenyList();
 
     AvmoniDenyList(const AvmoniDenyList&) = delete;
     AvmoniDenyList& operator=(const AvmoniDenyList&) = delete;
 
-    // Start-up: a table that a killed run left behind goes first, then the file is loaded and
+    // Start-up: what a killed run left on the firewall goes first, then the file is loaded and
     // every entry put in force. An entry whose filter cannot be added stays listed and is
     // written to the error log.
     void startUp(std::uint32_t localAddress);
@@ -51,15 +50,14 @@ public:
     // the entry stays listed.
     void putInForce(std::uint32_t localAddress);
 
-    // Exit: every filter is withdrawn and the list emptied, then the table is deleted. The
+    // Exit: every filter is withdrawn and the list emptied, then the firewall drops the rest. The
     // file keeps the list for the next run.
     void shutDown(std::uint32_t localAddress);
 
     const DenyList& list() const { return list_; }
 
 private:
-    std::unique_ptr<NftablesRunner> nft_;
-    NftablesPacketFilter filter_;
+    std::unique_ptr<FirewallFilter> filter_;
     DenyList list_;
 };
 
