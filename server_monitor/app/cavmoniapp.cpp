@@ -4,7 +4,7 @@
 #include "chat/core/chat_log.h"
 #include "chat/core/log_folder.h"
 #include "common/game_text.h"
-#include "server_monitor/glimiter/net/cavconnect.h"
+#include "server_monitor/glimiter/adapter/cavconnect.h"
 #include "server_monitor/supervision/core/restart_countdown.h"
 #include "server_monitor/traffic/core/captured_chat.h"
 

@@ -5,7 +5,7 @@
 #include "game_interface/adapter/system_game.h"
 #include "server_monitor/app/live_parts.h"
 #include "server_monitor/denylist/adapter/system_firewall.h"
-#include "server_monitor/glimiter/net/cavkiller.h"
+#include "server_monitor/glimiter/adapter/cavkiller.h"
 
 #include <utility>
 

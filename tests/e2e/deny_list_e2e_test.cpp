@@ -3,11 +3,11 @@
 // A bot whose connection is dropped never hears back; it gives up at its --exit-after.
 
 #include "av_test_programs.h"
-#include "capture/core/raw_address.h"
 #include "capture/core/local_addresses.h"
+#include "capture/core/raw_address.h"
 #include "common/clock.h"
 #include "server_monitor/app/cavmoniapp.h"
-#include "server_monitor/denylist/net/lib_nftables.h"
+#include "server_monitor/denylist/linux/lib_nftables.h"
 #include "tests/common/temp_folder.h"
 #include "tests/support/child_process.h"
 #include "tests/support/netns_scope.h"

@@ -2,8 +2,8 @@
 
 #include "server_monitor/supervision/core/server_control.h"
 
-#include "fake_game_windows.h"
 #include "tests/common/local_epoch.h"
+#include "tests/server_monitor/fake_game_windows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The protocol client against a small server of the tests' own on 127.0.0.1.
 
-#include "server_monitor/glimiter/net/cavconnect.h"
+#include "server_monitor/glimiter/adapter/cavconnect.h"
 
 #include "chat/core/chat_log.h"
 #include "chat/core/log_folder.h"

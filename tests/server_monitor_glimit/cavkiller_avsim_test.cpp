@@ -2,7 +2,7 @@
 // of its login, answers, keep-alives and reconnection, and of the damage it sends for bots
 // that pull G.
 
-#include "server_monitor/glimiter/net/cavkiller.h"
+#include "server_monitor/glimiter/adapter/cavkiller.h"
 
 #include "tests/avsim/avsim_support.h"
 #include "tests/common/temp_folder.h"

@@ -1,7 +1,7 @@
 // The G limiter as a client of a small server of the tests' own, on a manual clock: what it
 // logs in as, and the damage frames it sends for the states the server passes on.
 
-#include "server_monitor/glimiter/net/cavkiller.h"
+#include "server_monitor/glimiter/adapter/cavkiller.h"
 
 #include "protocol/core/messages.h"
 #include "tests/common/temp_folder.h"

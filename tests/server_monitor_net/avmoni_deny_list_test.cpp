@@ -3,7 +3,7 @@
 #include "capture/core/raw_address.h"
 #include "common/clock.h"
 #include "common/error_log.h"
-#include "server_monitor/denylist/net/nftables_packet_filter.h"
+#include "server_monitor/denylist/linux/nftables_packet_filter.h"
 #include "tests/common/temp_folder.h"
 #include "tests/server_monitor_net/recording_nftables.h"
 

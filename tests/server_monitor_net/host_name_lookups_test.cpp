@@ -1,4 +1,4 @@
-#include "server_monitor/traffic/net/host_name_lookups.h"
+#include "server_monitor/traffic/adapter/host_name_lookups.h"
 
 #include "capture/core/raw_address.h"
 #include "server_monitor/traffic/core/connection_table.h"

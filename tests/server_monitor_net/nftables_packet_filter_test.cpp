@@ -1,4 +1,4 @@
-#include "server_monitor/denylist/net/nftables_packet_filter.h"
+#include "server_monitor/denylist/linux/nftables_packet_filter.h"
 
 #include "capture/core/raw_address.h"
 #include "common/clock.h"

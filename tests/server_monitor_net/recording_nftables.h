@@ -3,7 +3,7 @@
 // added rule carries "# handle N", N counting up from 2 as in a fresh table. A batch that
 // contains one of the `refuse` texts fails.
 
-#include "server_monitor/denylist/net/nftables_runner.h"
+#include "server_monitor/denylist/linux/nftables_runner.h"
 
 #include <cstdint>
 #include <string>

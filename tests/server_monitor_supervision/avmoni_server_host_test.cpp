@@ -115,14 +115,14 @@ TEST(AvmoniServerHost, ACountdownLineReachesABotsChatBeforeTheScheduledRestart) 
     ChildProcess bot;
     ChildSpec botChild;
     botChild.argv = {avsimProgram().string(),
-                 "-netport",
-                 std::to_string(port),
-                 "--log",
-                 botLog.string(),
-                 "--exit-after",
-                 "100",
-                 "--bot",
-                 "user=hear quiet=1"};
+                     "-netport",
+                     std::to_string(port),
+                     "--log",
+                     botLog.string(),
+                     "--exit-after",
+                     "100",
+                     "--bot",
+                     "user=hear quiet=1"};
     botChild.stdoutFile = dir / "bot.out";
     botChild.stderrFile = dir / "bot.err";
     ASSERT_TRUE(bot.start(botChild));

@@ -2,10 +2,10 @@
 #include "game_interface/linux/process_launch.h"
 #include "server_monitor/supervision/core/server_control.h"
 
-#include "avsim_runs.h"
-#include "real_time_control_host.h"
+#include "tests/game_interface/linux/avsim_runs.h"
+#include "tests/game_interface/linux/real_time_control_host.h"
+#include "tests/game_interface/linux/x11_game_suite.h"
 #include "tests/support/x11_session.h"
-#include "x11_game_suite.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 // trouble. The application hands it what it hears (the on... calls) through its signals.
 
 #include "server_monitor/settings/core/status_settings.h"
+#include "server_monitor/status/adapter/status_server.h"
+#include "server_monitor/status/adapter/webhook_sender.h"
 #include "server_monitor/status/core/alerts.h"
 #include "server_monitor/status/core/status_event_ring.h"
 #include "server_monitor/status/core/status_snapshot.h"
 #include "server_monitor/status/core/status_source.h"
-#include "server_monitor/status/net/status_server.h"
-#include "server_monitor/status/net/webhook_sender.h"
 
 #include <QByteArray>
 #include <QObject>

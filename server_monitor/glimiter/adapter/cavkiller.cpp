@@ -1,4 +1,4 @@
-#include "server_monitor/glimiter/net/cavkiller.h"
+#include "server_monitor/glimiter/adapter/cavkiller.h"
 
 #include "chat/core/log_folder.h"
 #include "protocol/core/messages.h"

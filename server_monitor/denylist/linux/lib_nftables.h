@@ -2,7 +2,7 @@
 // NftablesRunner on libnftables, in the network namespace of the thread that makes it.
 // The only file that includes the library's header.
 
-#include "server_monitor/denylist/net/nftables_runner.h"
+#include "server_monitor/denylist/linux/nftables_runner.h"
 
 struct nft_ctx;
 

@@ -1,4 +1,4 @@
-#include "server_monitor/status/net/process_figures.h"
+#include "server_monitor/status/adapter/process_figures.h"
 
 #include <unistd.h>
 

@@ -1,14 +1,13 @@
-#include "server_monitor/glimiter/net/cavconnect.h"
+#include "server_monitor/glimiter/adapter/cavconnect.h"
 
 #include "chat/core/chat_log.h"
 #include "protocol/core/answers.h"
 #include "protocol/core/frame_writer.h"
 #include "protocol/core/messages.h"
+#include "server_monitor/glimiter/adapter/socket_half_close.h"
 #include "server_monitor/settings/core/avmoni_settings.h"
 
 #include <QHostAddress>
-
-#include <sys/socket.h>
 
 #include <utility>
 
@@ -91,7 +90,7 @@ void CAvconnect::Disconnect() {
     case QAbstractSocket::ConnectedState:
         if (!halfClosed_) {
             socket_.flush();
-            ::shutdown(static_cast<int>(socket_.socketDescriptor()), SHUT_WR);
+            shutDownSending(socket_.socketDescriptor());
             halfClosed_ = true;
             closeWaitTimer_.start();
         }

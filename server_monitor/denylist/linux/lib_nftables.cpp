@@ -1,4 +1,4 @@
-#include "server_monitor/denylist/net/lib_nftables.h"
+#include "server_monitor/denylist/linux/lib_nftables.h"
 
 #include <linux/capability.h>
 #include <nftables/libnftables.h>

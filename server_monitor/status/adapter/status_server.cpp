@@ -1,4 +1,4 @@
-#include "server_monitor/status/net/status_server.h"
+#include "server_monitor/status/adapter/status_server.h"
 
 #include "server_monitor/status/core/metrics_text.h"
 #include "server_monitor/status/core/status_json.h"

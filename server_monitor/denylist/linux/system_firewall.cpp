@@ -1,7 +1,7 @@
 #include "server_monitor/denylist/adapter/system_firewall.h"
 
-#include "server_monitor/denylist/net/lib_nftables.h"
-#include "server_monitor/denylist/net/nftables_packet_filter.h"
+#include "server_monitor/denylist/linux/lib_nftables.h"
+#include "server_monitor/denylist/linux/nftables_packet_filter.h"
 
 namespace av {
 

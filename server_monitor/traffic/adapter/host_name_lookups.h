@@ -4,6 +4,7 @@
 // ConnectionEntry::storeLookedUpHostName, i.e. only while the entry still holds the client
 // that was looked up. The owner waits for the running lookups before the entries go away.
 
+#include "server_monitor/traffic/adapter/reverse_lookup.h"
 #include "server_monitor/traffic/core/host_name_resolver.h"
 
 #include <atomic>
@@ -20,10 +21,6 @@ namespace av {
 
 // The name that a reverse lookup of the raw IPv4 address gives, or nothing when there is none.
 using ReverseLookup = std::function<std::optional<std::string>(std::uint32_t rawAddress)>;
-
-// getnameinfo with a name required: an address without a name gives nothing rather than its
-// own dotted text.
-std::optional<std::string> reverseLookup(std::uint32_t rawAddress);
 
 class HostNameLookups final : public HostNameResolver {
 public:

@@ -1,11 +1,11 @@
-#include "server_monitor/app/avmoni_status.h"
+#include "server_monitor/status/adapter/avmoni_status.h"
 
 #include "common/clock.h"
 #include "common/error_log.h"
+#include "server_monitor/status/adapter/process_figures.h"
 #include "server_monitor/status/core/status_access.h"
 #include "server_monitor/status/core/status_listen.h"
 #include "server_monitor/status/core/status_rows.h"
-#include "server_monitor/status/net/process_figures.h"
 
 #include <fstream>
 #include <iterator>

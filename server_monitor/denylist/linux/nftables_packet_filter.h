@@ -23,7 +23,7 @@
 // second identical filter keeps its own rule until it is removed too.
 
 #include "server_monitor/denylist/core/firewall_filter.h"
-#include "server_monitor/denylist/net/nftables_runner.h"
+#include "server_monitor/denylist/linux/nftables_runner.h"
 
 #include <cstdint>
 #include <map>

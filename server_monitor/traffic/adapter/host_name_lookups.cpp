@@ -1,28 +1,10 @@
-#include "server_monitor/traffic/net/host_name_lookups.h"
+#include "server_monitor/traffic/adapter/host_name_lookups.h"
 
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
-#include <array>
 #include <atomic>
-#include <cstring>
 #include <system_error>
 #include <utility>
 
 namespace av {
-
-std::optional<std::string> reverseLookup(std::uint32_t rawAddress) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    // A raw address is the network-order value the socket layer uses.
-    address.sin_addr.s_addr = rawAddress;
-    std::array<char, NI_MAXHOST> host{};
-    if (getnameinfo(reinterpret_cast<const sockaddr*>(&address), sizeof address, host.data(),
-                    host.size(), nullptr, 0, NI_NAMEREQD) != 0)
-        return std::nullopt;
-    return std::string(host.data(), strnlen(host.data(), host.size()));
-}
 
 HostNameLookups::HostNameLookups(ReverseLookup lookup) : lookup_(std::move(lookup)) {}
 

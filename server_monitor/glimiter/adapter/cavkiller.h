@@ -5,9 +5,9 @@
 // server_monitor/glimiter/core/g_limiter.h). Its settings are [BanGravity] of Avmoni.ini.
 
 #include "protocol/core/frame_writer.h"
+#include "server_monitor/glimiter/adapter/cavconnect.h"
 #include "server_monitor/glimiter/core/damage_evidence.h"
 #include "server_monitor/glimiter/core/g_limiter.h"
-#include "server_monitor/glimiter/net/cavconnect.h"
 
 #include <cstdint>
 

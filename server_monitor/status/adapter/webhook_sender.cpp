@@ -1,4 +1,4 @@
-#include "server_monitor/status/net/webhook_sender.h"
+#include "server_monitor/status/adapter/webhook_sender.h"
 
 #include "server_monitor/status/core/alerts.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // This process's own figures for the status server: when it started, its resident memory and
-// the CPU time it used, from /proc.
+// the CPU time it used, as the platform's folder reads them (/proc on Linux).
 
 #include <cstdint>
 
