@@ -10,7 +10,7 @@
 #include "protocol/core/messages.h"
 #include "tests/capture/datagram_builder.h"
 #include "tests/common/temp_folder.h"
-#include "tests/server_monitor_app/recording_live_parts.h"
+#include "tests/server_monitor/app/recording_live_parts.h"
 #include "tests/support/qt_wait.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "server_monitor/denylist/linux/nftables_packet_filter.h"
 #include "tests/capture/pcap/without_capability.h"
 #include "tests/common/temp_folder.h"
-#include "tests/server_monitor_net/tcp_probe.h"
+#include "tests/server_monitor/denylist/linux/tcp_probe.h"
 #include "tests/support/netns_scope.h"
 #include "tests/support/test_hosts.h"
 

@@ -9,8 +9,8 @@
 #include "server_monitor/app/cavmoniapp.h"
 #include "server_monitor/supervision/adapter/server_supervision.h"
 #include "tests/common/temp_folder.h"
-#include "tests/server_monitor_app/recording_live_parts.h"
-#include "tests/server_monitor_qt/live_app.h"
+#include "tests/server_monitor/app/recording_live_parts.h"
+#include "tests/server_monitor/qt/live_app.h"
 
 #include <QCoreApplication>
 #include <QTest>

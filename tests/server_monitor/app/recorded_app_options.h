@@ -5,7 +5,7 @@
 
 #include "capture/core/raw_address.h"
 #include "server_monitor/app/avmoni_app_options.h"
-#include "tests/server_monitor_app/recording_live_parts.h"
+#include "tests/server_monitor/app/recording_live_parts.h"
 
 #include <filesystem>
 #include <memory>

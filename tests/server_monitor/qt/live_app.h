@@ -5,7 +5,7 @@
 #include "capture/core/raw_address.h"
 #include "server_monitor/app/cavmoniapp.h"
 #include "tests/common/temp_folder.h"
-#include "tests/server_monitor_app/recording_live_parts.h"
+#include "tests/server_monitor/app/recording_live_parts.h"
 
 #include <memory>
 

@@ -7,8 +7,8 @@
 #include "common/clock.h"
 #include "common/profile.h"
 #include "tests/common/temp_folder.h"
-#include "tests/server_monitor_app/recorded_app_options.h"
-#include "tests/server_monitor_app/recording_live_parts.h"
+#include "tests/server_monitor/app/recorded_app_options.h"
+#include "tests/server_monitor/app/recording_live_parts.h"
 #include "tests/support/qt_wait.h"
 
 #include <gtest/gtest.h>

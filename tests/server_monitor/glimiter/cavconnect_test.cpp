@@ -6,7 +6,7 @@
 #include "chat/core/log_folder.h"
 #include "protocol/core/messages.h"
 #include "tests/common/temp_folder.h"
-#include "tests/server_monitor_glimit/fake_game_server.h"
+#include "tests/server_monitor/glimiter/fake_game_server.h"
 #include "tests/support/qt_wait.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "common/clock.h"
 #include "packlist/core/packlist.h"
 #include "protocol/core/messages.h"
-#include "tests/server_monitor/traffic_test_support.h"
+#include "tests/server_monitor/traffic/traffic_test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "tests/avsim/avsim_support.h"
 #include "tests/common/temp_folder.h"
-#include "tests/server_monitor_glimit/damage_pace.h"
+#include "tests/server_monitor/glimiter/damage_pace.h"
 #include "tests/support/qt_wait.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "tests/server_monitor_glimit/fake_game_server.h"
+#include "tests/server_monitor/glimiter/fake_game_server.h"
 
 #include <QHostAddress>
 

@@ -5,8 +5,8 @@
 
 #include "protocol/core/messages.h"
 #include "tests/common/temp_folder.h"
-#include "tests/server_monitor/g_state_bytes.h"
-#include "tests/server_monitor_glimit/fake_game_server.h"
+#include "tests/server_monitor/glimiter/fake_game_server.h"
+#include "tests/server_monitor/glimiter/g_state_bytes.h"
 #include "tests/support/qt_wait.h"
 
 #include <gtest/gtest.h>

@@ -13,8 +13,8 @@
 #include "server_monitor/traffic/qt/monitor_dlg.h"
 #include "sheet/qt/ip_address_ctrl.h"
 #include "tests/common/temp_folder.h"
-#include "tests/server_monitor_app/recording_live_parts.h"
-#include "tests/server_monitor_qt/live_app.h"
+#include "tests/server_monitor/app/recording_live_parts.h"
+#include "tests/server_monitor/qt/live_app.h"
 #include "tests/support/modal_answers.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 #include "common/error_log.h"
 #include "server_monitor/denylist/core/deny_list.h"
 #include "tests/common/temp_folder.h"
-#include "tests/server_monitor_net/recording_nftables.h"
+#include "tests/server_monitor/denylist/linux/recording_nftables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "server_monitor/glimiter/core/g_limiter.h"
 
-#include "tests/server_monitor/g_state_bytes.h"
+#include "tests/server_monitor/glimiter/g_state_bytes.h"
 
 #include <gtest/gtest.h>
 
