@@ -2,9 +2,9 @@
 // What a run of CAvmoniApp is told when it is made.
 
 #include "capture/core/local_addresses.h"
-#include "server_monitor/app/avmoni_status.h"
 #include "server_monitor/app/live_parts.h"
-#include "server_monitor/traffic/net/host_name_lookups.h"
+#include "server_monitor/status/adapter/avmoni_status.h"
+#include "server_monitor/traffic/adapter/host_name_lookups.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,10 +1,11 @@
 #include "server_monitor/app/cavmoniapp.h"
 #include "capture/adapter/system_addresses.h"
+#include "server_monitor/settings/core/supervision_settings.h"
 
 #include "chat/core/chat_log.h"
 #include "chat/core/log_folder.h"
 #include "common/game_text.h"
-#include "server_monitor/glimiter/net/cavconnect.h"
+#include "server_monitor/glimiter/adapter/cavconnect.h"
 #include "server_monitor/supervision/core/restart_countdown.h"
 #include "server_monitor/traffic/core/captured_chat.h"
 
@@ -113,8 +114,57 @@ void CAvmoniApp::startLiveParts() {
     if (options_.captureAtStartUp)
         startCapture();
     // 11. The status server, when configured, which reads all of the above.
-    status_ = std::make_unique<AvmoniStatus>(*this, clock_);
+    const StatusSource& source = *this;
+    status_ = std::make_unique<AvmoniStatus>(source, clock_, AVMONI_VERSION);
+    AvmoniStatus* status = status_.get();
+    connect(this, &CAvmoniApp::userEvent, status, &AvmoniStatus::onUserEvent);
+    connect(this, &CAvmoniApp::chatLine, status, &AvmoniStatus::onChatLine);
+    connect(this, &CAvmoniApp::statusChanged, status, &AvmoniStatus::onStatusLine);
+    connect(this, &CAvmoniApp::captureHealthReport, status, &AvmoniStatus::onCaptureTrouble);
+    connect(supervision_.get(), &ServerSupervision::serverTerminated, status,
+            &AvmoniStatus::onServerTerminated);
+    connect(supervision_.get(), &ServerSupervision::serverStarted, status,
+            &AvmoniStatus::onServerStarted);
+    connect(supervision_.get(), &ServerSupervision::crashLoopHeld, status,
+            &AvmoniStatus::onCrashLoopHeld);
     startStatus();
+}
+
+StatusCaptureFigures CAvmoniApp::captureFigures() const {
+    StatusCaptureFigures f;
+    f.capturing = capturing();
+    f.datagrams = datagrams();
+    f.bytesUp = counters().sentTotal;
+    f.bytesDown = counters().receivedTotal;
+    f.kernelDrops = kernelDrops();
+    f.badChecksums = badChecksums();
+    return f;
+}
+
+std::optional<StatusSupervisionFigures> CAvmoniApp::supervisionFigures() const {
+    if (!supervision_)
+        return std::nullopt;
+    StatusSupervisionFigures f;
+    f.supervising = supervision_->supervising();
+    f.serverUp = supervision_->serverUp();
+    f.restarts[kRestartCheck] = supervision_->restarts().check;
+    f.restarts[kRestartSchedule] = supervision_->restarts().schedule;
+    f.restarts[kRestartManual] = supervision_->restarts().manual;
+    f.restartsHeld = supervision_->restartsHeld();
+    return f;
+}
+
+std::optional<StatusLimiterFigures> CAvmoniApp::limiterFigures() const {
+    if (!limiter_)
+        return std::nullopt;
+    const LimiterDamageCounts damage = limiter_->damageCounts();
+    return StatusLimiterFigures{damage.damage, damage.destroyed};
+}
+
+std::optional<std::size_t> CAvmoniApp::denyEntryCount() const {
+    if (const DenyList* list = denyList())
+        return list->entries().size();
+    return std::nullopt;
 }
 
 void CAvmoniApp::startStatus() {

@@ -12,9 +12,11 @@
 #include "common/error_log.h"
 #include "server_monitor/app/avmoni_app_options.h"
 #include "server_monitor/app/avmoni_capture.h"
-#include "server_monitor/core/avmoni_sheet_values.h"
-#include "server_monitor/denylist/net/avmoni_deny_list.h"
+#include "server_monitor/app/avmoni_sheet_values.h"
+#include "server_monitor/denylist/core/avmoni_deny_list.h"
 #include "server_monitor/settings/core/settings_store.h"
+#include "server_monitor/status/adapter/avmoni_status.h"
+#include "server_monitor/status/core/status_source.h"
 #include "server_monitor/supervision/adapter/server_supervision.h"
 #include "server_monitor/traffic/adapter/traffic_watch.h"
 
@@ -24,12 +26,13 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace av {
 
-class CAvmoniApp : public QObject, private DatagramSink {
+class CAvmoniApp : public QObject, private DatagramSink, private StatusSource {
     Q_OBJECT
 
 public:
@@ -169,6 +172,14 @@ private:
     // Live traffic is handled at the clock's own time, like every other event.
     void onDatagram(ByteView datagram, std::int64_t) override { handleDatagram(datagram); }
     void onCapturedChat(std::string_view text);
+    // What the status server reads (StatusSource).
+    const ConnectionTable& connectionTable() const override { return table(); }
+    const MonitorLog& loggedEvents() const override { return monitorLog(); }
+    StatusCaptureFigures captureFigures() const override;
+    std::optional<StatusSupervisionFigures> supervisionFigures() const override;
+    std::optional<StatusLimiterFigures> limiterFigures() const override;
+    std::optional<std::size_t> denyEntryCount() const override;
+    std::string siteName() const override { return workingFolder().filename().string(); }
     void startLiveParts();
     void applyTrafficSettings() {
         traffic_.setSettings(localAddresses_, settings(), options_.live);

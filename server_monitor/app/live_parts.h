@@ -12,7 +12,7 @@
 #include "common/error_log.h"
 #include "game_interface/core/game_windows.h"
 #include "server_monitor/denylist/core/deny_list.h"
-#include "server_monitor/denylist/net/nftables_runner.h"
+#include "server_monitor/denylist/core/firewall_filter.h"
 #include "server_monitor/glimiter/core/g_limits.h"
 #include "server_monitor/glimiter/core/glimit_values.h"
 #include "server_monitor/settings/core/settings_store.h"
@@ -102,7 +102,7 @@ public:
     virtual ~LiveParts() = default;
     // `owner` receives the captured datagrams; both outlive the capture.
     virtual std::unique_ptr<CaptureControl> capture(DatagramSink& owner, const ErrorLog& log) = 0;
-    virtual std::unique_ptr<NftablesRunner> firewall() = 0;
+    virtual std::unique_ptr<FirewallFilter> firewall() = 0;
     virtual std::unique_ptr<GameWindows> gameWindows() = 0;
     // `settings` holds [BanGravity] and [Avconnect] and outlives the limiter; `folder` holds
     // the "Log" folder of the chat log.
@@ -111,8 +111,8 @@ public:
     virtual std::unique_ptr<SettingsWriter> settingsWriter() = 0;
 };
 
-// libpcap, nftables, the X11 display and the console servers' terminals, CAvkiller, and the
-// files on disk.
+// libpcap, the system firewall, the X11 display and the console servers' terminals, CAvkiller, and
+// the files on disk.
 std::shared_ptr<LiveParts> systemLiveParts();
 
 } // namespace av

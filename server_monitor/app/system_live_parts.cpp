@@ -4,8 +4,8 @@
 #include "capture/pcap/cpacketcap.h"
 #include "game_interface/adapter/system_game.h"
 #include "server_monitor/app/live_parts.h"
-#include "server_monitor/denylist/net/lib_nftables.h"
-#include "server_monitor/glimiter/net/cavkiller.h"
+#include "server_monitor/denylist/adapter/system_firewall.h"
+#include "server_monitor/glimiter/adapter/cavkiller.h"
 
 #include <utility>
 
@@ -104,7 +104,7 @@ public:
     std::unique_ptr<CaptureControl> capture(DatagramSink& owner, const ErrorLog& log) override {
         return std::make_unique<PcapCapture>(owner, log);
     }
-    std::unique_ptr<NftablesRunner> firewall() override { return std::make_unique<LibNftables>(); }
+    std::unique_ptr<FirewallFilter> firewall() override { return systemFirewall(); }
     std::unique_ptr<GameWindows> gameWindows() override { return systemGameWindows(); }
     std::unique_ptr<LimiterControl> limiter(avmoni::SettingsStore& settings, const Clock& clock,
                                             std::filesystem::path folder) override {

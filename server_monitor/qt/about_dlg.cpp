@@ -1,8 +1,8 @@
 #include "server_monitor/qt/about_dlg.h"
 
 #include "desktop/qt/ui_text.h"
+#include "server_monitor/qt/avmoni_commands.h"
 #include "server_monitor/qt/avmoni_icon.h"
-#include "server_monitor/ui/avmoni_commands.h"
 
 namespace av {
 

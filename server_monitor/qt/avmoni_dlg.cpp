@@ -7,13 +7,13 @@
 #include "server_monitor/app/cavmoniapp.h"
 #include "server_monitor/denylist/qt/deny_host_command.h"
 #include "server_monitor/qt/about_dlg.h"
+#include "server_monitor/qt/avmoni_commands.h"
 #include "server_monitor/qt/avmoni_icon.h"
 #include "server_monitor/qt/avmoni_sheet.h"
 #include "server_monitor/traffic/core/list_layouts.h"
 #include "server_monitor/traffic/qt/connect_dlg.h"
 #include "server_monitor/traffic/qt/monitor_dlg.h"
-#include "server_monitor/ui/avmoni_commands.h"
-#include "server_monitor/ui/page_list.h"
+#include "server_monitor/traffic/qt/page_list.h"
 
 #include <QAction>
 #include <QActionEvent>

@@ -7,9 +7,9 @@
 #include "server_monitor/app/app_options.h"
 #include "server_monitor/app/avmoni_headless.h"
 #include "server_monitor/app/cavmoniapp.h"
+#include "server_monitor/qt/avmoni_commands.h"
 #include "server_monitor/qt/avmoni_dlg.h"
 #include "server_monitor/supervision/qt/server_commands.h"
-#include "server_monitor/ui/avmoni_commands.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -4,7 +4,7 @@
 // runs on Avmoni's terminal, reads the keys typed into it and is started again after a kill.
 
 #include "game_interface/linux/x11_windows.h"
-#include "tests/server_monitor_supervision/avmoni_run.h"
+#include "tests/server_monitor/supervision/linux/avmoni_run.h"
 
 #include "wine_session.h"
 

@@ -3,7 +3,6 @@
 #include "common/game_text.h"
 #include "server_monitor/traffic/qt/connect_dlg.h"
 #include "server_monitor/traffic/qt/monitor_dlg.h"
-#include "server_monitor/ui/avmoni_commands.h"
 
 #include <QAction>
 #include <QMenu>

@@ -20,6 +20,9 @@ class CConnectDlg;
 class CMonitorDlg;
 
 inline constexpr const char* kTextDenyHost = "アクセス禁止(&A)";
+namespace avmoni_ui {
+inline constexpr int kCmdDenyHost = 32797;
+} // namespace avmoni_ui
 
 // Bans one host: address text and comment; true when its filter was added.
 using BanHost = std::function<bool(std::string_view address, std::string_view comment)>;

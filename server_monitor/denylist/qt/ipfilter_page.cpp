@@ -4,7 +4,7 @@
 #include "common/game_text.h"
 #include "desktop/qt/ui_text.h"
 #include "server_monitor/denylist/core/filter_address.h"
-#include "server_monitor/ui/page_list.h"
+#include "server_monitor/traffic/qt/page_list.h"
 #include "sheet/qt/ip_address_ctrl.h"
 #include "sheet/qt/sheet_message.h"
 

@@ -7,6 +7,7 @@
 
 #include "common/settings_table.h"
 #include "game_interface/core/game_program.h"
+#include "server_monitor/supervision/core/schedule_defaults.h"
 
 #include <string_view>
 
@@ -31,10 +32,6 @@ inline constexpr int kDefaultExeType = 1;
 inline constexpr std::string_view kDefaultHandleName = "USERNAME";
 inline constexpr std::uint16_t kDefaultPortNumber = kDefaultPort;
 inline constexpr std::string_view kDefaultTimeList = "|";
-inline constexpr bool kDefaultAtInterval = false;
-inline constexpr int kDefaultIntervalSec = 36000;
-inline constexpr bool kDefaultMission = false;
-inline constexpr int kDefaultMissionInterval = 300;
 inline constexpr int kDefaultInterfaceNumber = 0;
 inline constexpr bool kDefaultCloseErrorDialog = true;
 inline constexpr bool kDefaultStartUp = false;
@@ -65,7 +62,6 @@ inline constexpr int kDefaultHeight = 329;
 // accepted; the whole section is written again at the application's shut-down.
 namespace avmoni_dlg {
 inline constexpr std::string_view kSection = "AvmoniDlg";
-inline constexpr int kDefaultCloseInterval = 800; // ms, the pop-up check's period
 inline constexpr int kDefaultWindowTextInterval = 1000;
 inline constexpr int kDefaultCheckRunningInterval = 3000;
 inline constexpr bool kDefaultGlimit = false;

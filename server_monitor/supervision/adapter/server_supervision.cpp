@@ -1,4 +1,5 @@
 #include "server_monitor/supervision/adapter/server_supervision.h"
+#include "server_monitor/settings/core/supervision_settings.h"
 
 #include <QMetaObject>
 

@@ -3,7 +3,7 @@
 // three missions. The main thread replaces them when the settings are applied; the watch
 // thread takes a copy at each pass, so a pass never sees half of an update.
 
-#include "server_monitor/settings/core/avmoni_keys.h"
+#include "server_monitor/supervision/core/schedule_defaults.h"
 #include "server_monitor/supervision/core/time_list.h"
 
 #include <mutex>
@@ -11,10 +11,6 @@
 #include <string_view>
 
 namespace av {
-
-namespace avmoni {
-struct ProgramData;
-}
 
 struct ScheduleSettings {
     TimeList schedule;      // fixed restart times
@@ -30,8 +26,6 @@ struct ScheduleSettings {
     int interceptInterval = avmoni::program_data::kDefaultMissionInterval;
     int airsupportInterval = avmoni::program_data::kDefaultMissionInterval;
 };
-
-ScheduleSettings scheduleSettingsFrom(const avmoni::ProgramData& data);
 
 // The list as the schedule page shows it: one "H:MM" line per entry, each ended by CR LF.
 std::string timeListLines(const TimeList& list);

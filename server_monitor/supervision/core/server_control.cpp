@@ -1,7 +1,6 @@
 #include "server_monitor/supervision/core/server_control.h"
 
 #include "game_interface/core/game_server_window.h"
-#include "server_monitor/settings/core/avmoni_settings.h"
 
 #include <algorithm>
 
@@ -30,19 +29,6 @@ int validExeType(int exeType) {
 }
 
 } // namespace
-
-ServerSettings serverSettingsFrom(const avmoni::ProgramData& data, int closeIntervalMs) {
-    ServerSettings settings;
-    settings.folderPath = data.folderPath;
-    settings.exeType = data.exeType;
-    settings.handleName = data.handleName;
-    settings.port = data.port;
-    settings.minimizeAV = data.minimizeAV;
-    settings.closeErrorDialog = data.closeErrorDialog;
-    settings.checkRunning = data.checkRunning;
-    settings.closeIntervalMs = closeIntervalMs;
-    return settings;
-}
 
 ServerControl::ServerControl(GameWindows& windows, const Clock& clock, ServerControlHost& host)
     : windows_(windows), clock_(clock), host_(host) {}

@@ -10,8 +10,8 @@
 #include "common/clock.h"
 #include "game_interface/core/error_popups.h"
 #include "game_interface/core/game_windows.h"
-#include "server_monitor/settings/core/avmoni_keys.h"
 #include "server_monitor/supervision/core/crash_loop_breaker.h"
+#include "server_monitor/supervision/core/schedule_defaults.h"
 #include "server_monitor/supervision/core/server_control_state.h"
 
 #include <array>
@@ -21,10 +21,6 @@
 #include <string_view>
 
 namespace av {
-
-namespace avmoni {
-struct ProgramData;
-}
 
 // Menu commands; the watch thread asks for a restart with the first two.
 inline constexpr int kLaunchServerCommand = 32779;    // "AV 起動(&B)"
@@ -70,8 +66,6 @@ struct ServerSettings {
     bool checkRunning = false;
     int closeIntervalMs = kDefaultCloseIntervalMs;
 };
-
-ServerSettings serverSettingsFrom(const avmoni::ProgramData& data, int closeIntervalMs);
 
 // What the control needs of its owner besides the window system.
 class ServerControlHost {

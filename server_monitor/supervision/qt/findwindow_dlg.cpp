@@ -1,7 +1,7 @@
 #include "server_monitor/supervision/qt/findwindow_dlg.h"
 
 #include "server_monitor/supervision/core/server_control.h"
-#include "server_monitor/ui/avmoni_commands.h"
+#include "server_monitor/supervision/qt/server_commands.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,7 +3,6 @@
 #include "server_monitor/supervision/adapter/server_supervision.h"
 #include "server_monitor/supervision/core/server_control.h"
 #include "server_monitor/supervision/qt/findwindow_dlg.h"
-#include "server_monitor/ui/avmoni_commands.h"
 
 #include <QAction>
 #include <QMenu>

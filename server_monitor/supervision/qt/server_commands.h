@@ -18,6 +18,17 @@ namespace av {
 
 class ServerCommandTarget;
 
+namespace avmoni_ui {
+// The program's name, the caption of its messages.
+inline constexpr const char* kProgramName = "Avmoni";
+// The commands' numbers; the watch thread's launch and terminate post the same.
+enum ServerCommand : int {
+    kCmdLaunchServer = 32779,
+    kCmdTerminateServer = 32780,
+    kCmdFindServerWindow = 32791,
+};
+} // namespace avmoni_ui
+
 inline constexpr const char* kTextLaunchServer = "AV 起動(&B)";
 inline constexpr const char* kTextTerminateServer = "AV 終了(&T)";
 inline constexpr const char* kTextFindServerWindow = "AVウィンドウ検索(&W)";

@@ -10,6 +10,7 @@
 #include "common/error_log.h"
 #include "packlist/core/packlist.h"
 #include "server_monitor/settings/core/avmoni_settings.h"
+#include "server_monitor/traffic/adapter/host_name_lookups.h"
 #include "server_monitor/traffic/core/connection_table.h"
 #include "server_monitor/traffic/core/datagram_handler.h"
 #include "server_monitor/traffic/core/event_log.h"
@@ -17,7 +18,6 @@
 #include "server_monitor/traffic/core/status_line.h"
 #include "server_monitor/traffic/core/traffic_counters.h"
 #include "server_monitor/traffic/core/traffic_listener.h"
-#include "server_monitor/traffic/net/host_name_lookups.h"
 
 #include <QByteArray>
 #include <QObject>

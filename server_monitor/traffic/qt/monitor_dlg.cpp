@@ -3,8 +3,8 @@
 #include "common/game_text.h"
 #include "common/profile.h"
 #include "server_monitor/traffic/core/list_layouts.h"
-#include "server_monitor/ui/avmoni_commands.h"
-#include "server_monitor/ui/page_list.h"
+#include "server_monitor/traffic/qt/page_list.h"
+#include "server_monitor/traffic/qt/traffic_commands.h"
 
 #include <QAction>
 #include <QClipboard>

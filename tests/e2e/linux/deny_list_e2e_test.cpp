@@ -7,7 +7,7 @@
 #include "capture/core/raw_address.h"
 #include "common/clock.h"
 #include "server_monitor/app/cavmoniapp.h"
-#include "server_monitor/denylist/net/lib_nftables.h"
+#include "server_monitor/denylist/linux/lib_nftables.h"
 #include "tests/common/temp_folder.h"
 #include "tests/support/linux/child_process.h"
 #include "tests/support/linux/netns_scope.h"

@@ -5,7 +5,7 @@
 #include "av_test_programs.h"
 #include "tests/avsim/linux/avsim_support.h"
 #include "tests/common/temp_folder.h"
-#include "tests/server_monitor_glimit/damage_pace.h"
+#include "tests/server_monitor/glimiter/damage_pace.h"
 #include "tests/support/linux/child_process.h"
 
 #include <gtest/gtest.h>
