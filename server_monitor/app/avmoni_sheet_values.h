@@ -9,7 +9,7 @@
 #include "server_monitor/glimiter/core/glimit_values.h"
 #include "server_monitor/settings/core/bootconf_values.h"
 #include "server_monitor/status/core/status_settings.h"
-#include "server_monitor/settings/core/schedule_values.h"
+#include "server_monitor/supervision/core/schedule_values.h"
 #include "server_monitor/supervision/core/server_host_settings.h"
 
 #include <string>

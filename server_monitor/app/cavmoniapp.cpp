@@ -1,6 +1,6 @@
 #include "server_monitor/app/cavmoniapp.h"
 #include "capture/adapter/system_addresses.h"
-#include "server_monitor/settings/core/supervision_settings.h"
+#include "server_monitor/settings/core/program_data_views.h"
 
 #include "chat/core/chat_log.h"
 #include "chat/core/log_folder.h"
@@ -83,7 +83,8 @@ void CAvmoniApp::startLiveParts() {
     supervision_ = std::make_unique<ServerSupervision>(*gameWindows_, clock_,
                                                        traffic_.eventLogForSupervision(),
                                                        traffic_.tableForSupervision(), errorLog_);
-    supervision_->applySettings(settings(), closeInterval());
+    supervision_->applySettings(serverSettingsFrom(settings(), closeInterval()),
+                                scheduleSettingsFrom(settings()));
     supervision_->applyServerHost(serverHostSettings());
     supervision_->applyWine(settings_.wine());
     connect(supervision_.get(), &ServerSupervision::restartCountdown, this,
@@ -242,7 +243,7 @@ void CAvmoniApp::applySheet(const avmoni::SheetValues& values) {
     dialog.closeInterval = avmoni::closeIntervalFromSeconds(values.bootconf.closeIntervalSeconds);
     avmoni::takeScheduleValues(values.schedule, data);
     if (supervision_)
-        supervision_->applySchedule(data);
+        supervision_->applySchedule(scheduleSettingsFrom(data));
     // 4: the pack list.
     data.packFile = values.packFile;
     settings_.setProgramData(data);
@@ -273,7 +274,7 @@ void CAvmoniApp::applySheet(const avmoni::SheetValues& values) {
     // 14-15: what the new settings start.
     lookUpOnlineHostNames();
     if (supervision_)
-        supervision_->applyServerSettings(data, dialog.closeInterval);
+        supervision_->applyServerSettings(serverSettingsFrom(data, dialog.closeInterval));
     // 16: the G limiter logs in again under the name of its new limits.
     if (limiter_) {
         limiter_->Disconnect();

@@ -14,6 +14,7 @@
 #include "server_monitor/app/avmoni_capture.h"
 #include "server_monitor/app/avmoni_sheet_values.h"
 #include "server_monitor/denylist/core/avmoni_deny_list.h"
+#include "server_monitor/settings/core/program_data_views.h"
 #include "server_monitor/settings/core/settings_store.h"
 #include "server_monitor/status/adapter/avmoni_status.h"
 #include "server_monitor/status/core/status_source.h"
@@ -182,7 +183,7 @@ private:
     std::string siteName() const override { return workingFolder().filename().string(); }
     void startLiveParts();
     void applyTrafficSettings() {
-        traffic_.setSettings(localAddresses_, settings(), options_.live);
+        traffic_.setSettings(trafficSettingsFrom(localAddresses_, settings()), options_.live);
     }
     // The local address the deny list's filters go on: the entry InterfaceNumber of the list.
     std::uint32_t filterLocalAddress() const;

@@ -5,7 +5,6 @@
 #include "protocol/core/frame_writer.h"
 #include "protocol/core/messages.h"
 #include "server_monitor/glimiter/adapter/socket_half_close.h"
-#include "server_monitor/settings/core/avmoni_settings.h"
 
 #include <QHostAddress>
 
@@ -21,7 +20,7 @@ constexpr std::uint32_t kLastDispatchedType = 44;
 
 } // namespace
 
-CAvconnect::CAvconnect(avmoni::SettingsStore& settings, const Clock& clock,
+CAvconnect::CAvconnect(avmoni::LimiterSettingsStore& settings, const Clock& clock,
                        std::filesystem::path baseFolder, QObject* parent, Timing timing)
     : QObject(parent), settings_(settings), clock_(clock), baseFolder_(std::move(baseFolder)),
       timing_(timing) {
@@ -62,7 +61,7 @@ void CAvconnect::DestroyWindow() {
     socket_.abort();
     connected_ = false;
     settings_.setAvVersion(static_cast<int>(version_));
-    settings_.saveAvVersion(avmoni::kOnClientClose);
+    settings_.saveAvVersionOnClientClose();
 }
 
 bool CAvconnect::Connect(std::uint32_t address, std::uint16_t port, std::string_view userName) {

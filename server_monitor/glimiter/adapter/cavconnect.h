@@ -18,7 +18,8 @@
 #include "common/fixed_text.h"
 #include "protocol/core/frame.h"
 #include "protocol/core/stream_frame_reader.h"
-#include "server_monitor/settings/core/settings_store.h"
+#include "server_monitor/glimiter/core/avconnect_settings.h"
+#include "server_monitor/glimiter/core/limiter_settings_store.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -53,7 +54,7 @@ public:
 
     // `settings` holds [Avconnect] AvVersion and outlives the object; `baseFolder` holds the
     // "Log" folder of the chat log; `clock` dates chat-log lines.
-    CAvconnect(avmoni::SettingsStore& settings, const Clock& clock,
+    CAvconnect(avmoni::LimiterSettingsStore& settings, const Clock& clock,
                std::filesystem::path baseFolder, QObject* parent = nullptr, Timing timing = {});
     // As DestroyWindow.
     ~CAvconnect() override;
@@ -119,7 +120,7 @@ protected:
     // A whole frame as built by the protocol writers; -1 when nothing can be sent.
     qint64 sendBytes(ByteView frame);
 
-    avmoni::SettingsStore& settings() { return settings_; }
+    avmoni::LimiterSettingsStore& settings() { return settings_; }
 
 private:
     void onSocketConnected();
@@ -132,7 +133,7 @@ private:
     void closed();
     void dropConnection();
 
-    avmoni::SettingsStore& settings_;
+    avmoni::LimiterSettingsStore& settings_;
     const Clock& clock_;
     std::filesystem::path baseFolder_;
     Timing timing_;

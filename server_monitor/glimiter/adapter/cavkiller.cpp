@@ -3,7 +3,6 @@
 #include "chat/core/log_folder.h"
 #include "protocol/core/messages.h"
 #include "server_monitor/glimiter/core/g_check.h"
-#include "server_monitor/settings/core/avmoni_settings.h"
 
 #include <utility>
 
@@ -15,7 +14,7 @@ FrameBytes writeDamageMessage(std::uint32_t objectId, std::uint16_t value) {
     return writeDamage({objectId, value});
 }
 
-CAvkiller::CAvkiller(avmoni::SettingsStore& settings, const Clock& clock,
+CAvkiller::CAvkiller(avmoni::LimiterSettingsStore& settings, const Clock& clock,
                      std::filesystem::path baseFolder, QObject* parent, Timing timing)
     : CAvconnect(settings, clock, baseFolder, parent, timing), limiter_(clock),
       evidence_(LogFolderPath(baseFolder), clock) {}
@@ -39,7 +38,7 @@ void CAvkiller::SetInterval(std::uint32_t intervalMs, std::int16_t damagePerInte
 
 bool CAvkiller::SaveSettings() {
     settings().setBanGravity(limiter_.settings());
-    return settings().saveBanGravity(avmoni::kOnSheet);
+    return settings().saveBanGravityOnSheet();
 }
 
 qint64 CAvkiller::SendDamage(std::uint32_t objectId, std::uint16_t value) {

@@ -18,8 +18,8 @@ class CAvkiller : public CAvconnect {
 
 public:
     // `clock` times the damage intervals and dates chat-log lines.
-    CAvkiller(avmoni::SettingsStore& settings, const Clock& clock, std::filesystem::path baseFolder,
-              QObject* parent = nullptr, Timing timing = {});
+    CAvkiller(avmoni::LimiterSettingsStore& settings, const Clock& clock,
+              std::filesystem::path baseFolder, QObject* parent = nullptr, Timing timing = {});
 
     // Takes [BanGravity] (limits normalised), then the protocol client's own settings.
     void Open() override;

@@ -12,6 +12,7 @@
 #include "game_interface/core/wine_program.h"
 #include "server_monitor/glimiter/core/avconnect_settings.h"
 #include "server_monitor/glimiter/core/ban_gravity_settings.h"
+#include "server_monitor/glimiter/core/limiter_settings_store.h"
 #include "server_monitor/settings/core/avmoni_settings.h"
 #include "server_monitor/status/core/status_settings.h"
 #include "server_monitor/supervision/core/server_host_settings.h"
@@ -23,7 +24,7 @@
 
 namespace av::avmoni {
 
-class SettingsStore {
+class SettingsStore final : public LimiterSettingsStore {
 public:
     // Every value at its default until load(); the game folder's default is below `homeFolder`.
     SettingsStore(std::filesystem::path file, std::string_view homeFolder);
@@ -36,8 +37,8 @@ public:
     const ProgramData& programData() const { return programData_; }
     const LogPageSettings& logPage() const { return logPage_; }
     const MainDialogSettings& mainDialog() const { return mainDialog_; }
-    const BanGravitySettings& banGravity() const { return banGravity_; }
-    int avVersion() const { return avconnect_.avVersion; }
+    const BanGravitySettings& banGravity() const override { return banGravity_; }
+    int avVersion() const override { return avconnect_.avVersion; }
     const ServerHostSettings& serverHost() const { return serverHost_; }
     const StatusSettings& status() const { return status_; }
     const WineSettings& wine() const { return wine_; }
@@ -45,8 +46,8 @@ public:
     void setProgramData(const ProgramData& data) { programData_ = data; }
     void setLogPage(const LogPageSettings& settings) { logPage_ = settings; }
     void setMainDialog(const MainDialogSettings& settings) { mainDialog_ = settings; }
-    void setBanGravity(const BanGravitySettings& settings) { banGravity_ = settings; }
-    void setAvVersion(int version) { avconnect_.avVersion = version; }
+    void setBanGravity(const BanGravitySettings& settings) override { banGravity_ = settings; }
+    void setAvVersion(int version) override { avconnect_.avVersion = version; }
     void setServerHost(const ServerHostSettings& settings) { serverHost_ = settings; }
     void setStatus(const StatusSettings& settings) { status_ = settings; }
     void setWine(const WineSettings& settings) { wine_ = settings; }
@@ -63,6 +64,10 @@ public:
     bool saveWine(SaveMoments moments = kEveryMoment);
     // Every section's keys of `moments`, section by section in the order above.
     bool save(SaveMoments moments);
+
+    // The G limiter's client writes its sections at these moments.
+    bool saveAvVersionOnClientClose() override { return saveAvVersion(kOnClientClose); }
+    bool saveBanGravityOnSheet() override { return saveBanGravity(kOnSheet); }
 
     SettingsSection section(std::string_view name) { return {profile_, name}; }
 

@@ -1,5 +1,4 @@
 #include "server_monitor/supervision/adapter/server_supervision.h"
-#include "server_monitor/settings/core/supervision_settings.h"
 
 #include <QMetaObject>
 
@@ -29,17 +28,18 @@ ServerSupervision::~ServerSupervision() {
     stop();
 }
 
-void ServerSupervision::applySettings(const avmoni::ProgramData& data, int closeIntervalMs) {
-    applyServerSettings(data, closeIntervalMs);
-    applySchedule(data);
+void ServerSupervision::applySettings(const ServerSettings& server,
+                                      const ScheduleSettings& schedule) {
+    applyServerSettings(server);
+    applySchedule(schedule);
 }
 
-void ServerSupervision::applySchedule(const avmoni::ProgramData& data) {
-    schedule_.set(scheduleSettingsFrom(data));
+void ServerSupervision::applySchedule(const ScheduleSettings& schedule) {
+    schedule_.set(schedule);
 }
 
-void ServerSupervision::applyServerSettings(const avmoni::ProgramData& data, int closeIntervalMs) {
-    control_.applySettings(serverSettingsFrom(data, closeIntervalMs));
+void ServerSupervision::applyServerSettings(const ServerSettings& server) {
+    control_.applySettings(server);
 }
 
 void ServerSupervision::applyServerHost(const avmoni::ServerHostSettings& settings) {

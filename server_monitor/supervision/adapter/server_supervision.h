@@ -7,7 +7,6 @@
 #include "common/clock.h"
 #include "common/error_log.h"
 #include "game_interface/core/game_windows.h"
-#include "server_monitor/settings/core/avmoni_settings.h"
 #include "server_monitor/supervision/core/restart_countdown.h"
 #include "server_monitor/supervision/core/schedule_settings.h"
 #include "server_monitor/supervision/core/server_control.h"
@@ -65,14 +64,14 @@ public:
     // Stops the watch thread; a server under control keeps running.
     ~ServerSupervision() override;
 
-    // The settings the control and the schedule read (ProgramData and CloseInterval).
-    void applySettings(const avmoni::ProgramData& data, int closeIntervalMs);
+    // The settings the control and the schedule read.
+    void applySettings(const ServerSettings& server, const ScheduleSettings& schedule);
     // The two halves of applySettings, for the settings sheet, which takes them at different
     // steps: the schedule, seen by the watch thread at its next pass; and the control's
     // settings, which restart the pop-up timer at the new period when a server is under
     // control and its pop-ups are closed.
-    void applySchedule(const avmoni::ProgramData& data);
-    void applyServerSettings(const avmoni::ProgramData& data, int closeIntervalMs);
+    void applySchedule(const ScheduleSettings& schedule);
+    void applyServerSettings(const ServerSettings& server);
     // The crash-loop breaker's switch, count and window.
     void applyServerHost(const avmoni::ServerHostSettings& settings);
     // How a game that is a Windows program is started ([Wine]).

@@ -99,7 +99,8 @@ void CSchedulePage::updateEnabled() {
 
 std::optional<FieldFailure> CSchedulePage::Validate() const {
     for (QLineEdit* edit : minutes_) {
-        if (auto failure = CheckInteger(*edit, avmoni::kMinutesMin, avmoni::kMinutesMax))
+        if (auto failure =
+                CheckInteger(*edit, avmoni::kScheduleMinutesMin, avmoni::kScheduleMinutesMax))
             return failure;
     }
     return std::nullopt;
@@ -113,7 +114,8 @@ void CSchedulePage::OnOK() {
         v.*kEventFlags[i] = boxes_[i]->isChecked();
         // A field that fails (only one switched off can) keeps its value.
         std::int64_t minutes = v.*kEventMinutes[i];
-        (void)CheckInteger(*minutes_[i], avmoni::kMinutesMin, avmoni::kMinutesMax, &minutes);
+        (void)CheckInteger(*minutes_[i], avmoni::kScheduleMinutesMin, avmoni::kScheduleMinutesMax,
+                           &minutes);
         v.*kEventMinutes[i] = static_cast<int>(minutes);
     }
 }

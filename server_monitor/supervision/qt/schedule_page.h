@@ -4,7 +4,7 @@
 // period is edited only while its event is ticked. Lines that are no time are dropped when the
 // sheet is applied.
 
-#include "server_monitor/settings/core/schedule_values.h"
+#include "server_monitor/supervision/core/schedule_values.h"
 #include "sheet/qt/property_page.h"
 
 #include <array>

@@ -22,16 +22,10 @@ TrafficWatch::TrafficWatch(const Clock& clock, const std::filesystem::path& work
     });
 }
 
-void TrafficWatch::setSettings(const std::array<std::uint32_t, 4>& localAddresses,
-                               const avmoni::ProgramData& settings, bool live) {
+void TrafficWatch::setSettings(const TrafficSettings& settings, bool live) {
     live_ = live;
     resolveName_ = settings.resolveName;
-    TrafficSettings traffic;
-    traffic.localAddresses = localAddresses;
-    traffic.serverPort = settings.port;
-    traffic.checksum = settings.checksum;
-    traffic.resolveName = settings.resolveName;
-    handler_.setSettings(traffic);
+    handler_.setSettings(settings);
     handler_.setResolver(live ? &lookups_ : nullptr);
 }
 

@@ -9,7 +9,6 @@
 #include "common/clock.h"
 #include "common/error_log.h"
 #include "packlist/core/packlist.h"
-#include "server_monitor/settings/core/avmoni_settings.h"
 #include "server_monitor/traffic/adapter/host_name_lookups.h"
 #include "server_monitor/traffic/core/connection_table.h"
 #include "server_monitor/traffic/core/datagram_handler.h"
@@ -48,8 +47,7 @@ public:
     // What the handler classifies by: the host's addresses and the settings' port, checksum
     // and ResolveName. Host names are looked up only in a live run: a replay's addresses
     // belong to another time and often another network.
-    void setSettings(const std::array<std::uint32_t, 4>& localAddresses,
-                     const avmoni::ProgramData& settings, bool live);
+    void setSettings(const TrafficSettings& settings, bool live);
     void setLogPage(const avmoni::LogPageSettings& settings) { monitorLog_.setSettings(settings); }
     // The pack list from its file; an empty path empties it.
     void loadPackList(const std::filesystem::path& file) { packList_.Load(file); }

@@ -2,6 +2,8 @@
 
 #include "server_monitor/app/avmoni_sheet_values.h"
 
+#include "server_monitor/settings/core/program_data_views.h"
+
 #include <gtest/gtest.h>
 
 namespace av::avmoni {

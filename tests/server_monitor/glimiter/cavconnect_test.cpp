@@ -5,6 +5,7 @@
 #include "chat/core/chat_log.h"
 #include "chat/core/log_folder.h"
 #include "protocol/core/messages.h"
+#include "server_monitor/settings/core/settings_store.h"
 #include "tests/common/temp_folder.h"
 #include "tests/server_monitor/glimiter/fake_game_server.h"
 #include "tests/server_monitor/glimiter/linux/raw_listener.h"

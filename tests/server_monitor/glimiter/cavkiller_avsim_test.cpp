@@ -4,6 +4,7 @@
 
 #include "server_monitor/glimiter/adapter/cavkiller.h"
 
+#include "server_monitor/settings/core/settings_store.h"
 #include "tests/avsim/linux/avsim_support.h"
 #include "tests/common/temp_folder.h"
 #include "tests/server_monitor/glimiter/damage_pace.h"

@@ -4,6 +4,7 @@
 #include "server_monitor/glimiter/adapter/cavkiller.h"
 
 #include "protocol/core/messages.h"
+#include "server_monitor/settings/core/settings_store.h"
 #include "tests/common/temp_folder.h"
 #include "tests/server_monitor/glimiter/fake_game_server.h"
 #include "tests/server_monitor/glimiter/g_state_bytes.h"

@@ -5,6 +5,7 @@
 #include "capture/core/raw_address.h"
 #include "server_monitor/app/cavmoniapp.h"
 #include "server_monitor/qt/avmoni_dlg.h"
+#include "server_monitor/settings/core/program_data_views.h"
 #include "server_monitor/supervision/adapter/server_supervision.h"
 #include "server_monitor/supervision/qt/findwindow_dlg.h"
 #include "tests/common/temp_folder.h"
@@ -56,7 +57,7 @@ protected:
             std::make_unique<ServerSupervision>(windows, clock, eventLog, table, app->errorLog());
         avmoni::ProgramData data = app->settings();
         data.folderPath = "/games/AVIORA";
-        supervision->applySettings(data, 800);
+        supervision->applySettings(serverSettingsFrom(data, 800), scheduleSettingsFrom(data));
         window = std::make_unique<CAvmoniDlg>(*app, clock);
         commands = new TestCommands(window->ServerMenus(), *supervision);
     }

@@ -1,3 +1,4 @@
+#include "server_monitor/settings/core/program_data_views.h"
 #include "server_monitor/supervision/adapter/server_supervision.h"
 
 #include "tests/common/temp_folder.h"
@@ -31,7 +32,7 @@ protected:
         data.folderPath = "/games/AVIORA";
         data.exeType = 1;
         data.handleName = "USERNAME";
-        supervision.applySettings(data, 800);
+        supervision.applySettings(serverSettingsFrom(data, 800), scheduleSettingsFrom(data));
         QObject::connect(&supervision, &ServerSupervision::launchEnabledChanged,
                          [this](bool enabled) { menu.push_back(enabled); });
     }

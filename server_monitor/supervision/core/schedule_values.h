@@ -1,9 +1,9 @@
 #pragma once
 // The schedule page "スケジュール" as the settings sheet edits it: periods in minutes and the
-// time lists as lines of text, with the conversions from and to [ProgramData] and the range
-// the page accepts.
+// time lists as lines of text, and the range the page accepts. The conversions from and to
+// [ProgramData] are the settings' (settings/core/program_data_views.h).
 
-#include "server_monitor/settings/core/avmoni_settings.h"
+#include "server_monitor/supervision/core/schedule_defaults.h"
 
 #include <cstdint>
 #include <string>
@@ -28,14 +28,8 @@ struct ScheduleValues {
     bool operator==(const ScheduleValues&) const = default;
 };
 
-inline constexpr std::int64_t kMinutesMin = 1;
-inline constexpr std::int64_t kMinutesMax = 2147483647;
-
-// The schedule page: minutes from seconds (truncated), the lists as lines.
-ScheduleValues scheduleValuesFrom(const ProgramData& data);
-
-// Step 3 of the apply: flags, periods (minutes × 60) and the two lists.
-void takeScheduleValues(const ScheduleValues& values, ProgramData& data);
+inline constexpr std::int64_t kScheduleMinutesMin = 1;
+inline constexpr std::int64_t kScheduleMinutesMax = 2147483647;
 
 // A period of the schedule in seconds. Minutes × 60 can overflow the settings' integers (the
 // page accepts up to 2147483647 minutes), so more than 35791394 minutes count as that many,
