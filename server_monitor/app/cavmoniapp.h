@@ -12,7 +12,7 @@
 #include "common/error_log.h"
 #include "server_monitor/app/avmoni_app_options.h"
 #include "server_monitor/app/avmoni_capture.h"
-#include "server_monitor/app/avmoni_sheet_values.h"
+#include "server_monitor/settings/core/avmoni_sheet_values.h"
 #include "server_monitor/denylist/core/avmoni_deny_list.h"
 #include "server_monitor/settings/core/program_data_views.h"
 #include "server_monitor/settings/core/settings_store.h"

@@ -7,7 +7,7 @@
 // The pack-list page builds from the game folder typed on the start-up page, saved or not;
 // while it builds, OK and Cancel are disabled and the sheet cannot be closed.
 
-#include "server_monitor/app/avmoni_sheet_values.h"
+#include "server_monitor/settings/core/avmoni_sheet_values.h"
 #include "sheet/qt/property_sheet.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The settings sheet's values: filled from the settings in the pages' units, and taken back.
 
-#include "server_monitor/app/avmoni_sheet_values.h"
+#include "server_monitor/settings/core/avmoni_sheet_values.h"
 
 #include "server_monitor/settings/core/program_data_views.h"
 
