@@ -7,6 +7,7 @@
 #include "server_monitor/status/core/status_router.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QWebSocket>
 
@@ -15,6 +16,22 @@
 namespace av {
 
 namespace {
+
+// Gives a connection's place back when its socket is deleted.
+class ConnectionTicket final : public QObject {
+public:
+    ConnectionTicket(std::shared_ptr<StatusConnectionLimits> limits, std::uint32_t address,
+                     QObject* socket)
+        : QObject(socket), limits_(std::move(limits)), address_(address) {}
+    ~ConnectionTicket() override { limits_->release(address_); }
+
+    ConnectionTicket(const ConnectionTicket&) = delete;
+    ConnectionTicket& operator=(const ConnectionTicket&) = delete;
+
+private:
+    std::shared_ptr<StatusConnectionLimits> limits_;
+    std::uint32_t address_;
+};
 
 QString text(std::string_view bytes) {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -75,14 +92,8 @@ void StatusServer::takeConnections() {
             [this](std::string_view head) { return replyToStatusRequest(head, access_, source_); },
             this);
         connections_.push_back(connection);
-        connect(connection, &StatusConnection::upgradeAsked, this, [this](QTcpSocket* upgraded) {
-            // Not taken by a WebSocket (a failed handshake), it is ours to delete once closed.
-            connect(upgraded, &QTcpSocket::disconnected, upgraded, [upgraded] {
-                if (!upgraded->parent())
-                    upgraded->deleteLater();
-            });
-            webSockets_.handleConnection(upgraded);
-        });
+        connect(connection, &StatusConnection::upgradeAsked, this,
+                [this](QTcpSocket* upgraded) { upgrade(upgraded); });
         connect(connection, &StatusConnection::finished, this, [this, connection] {
             std::erase(connections_, connection);
             connection->deleteLater();
@@ -101,9 +112,9 @@ bool StatusServer::admit(QTcpSocket& socket, std::uint32_t address) {
             errorLog_->write(statusRefusalLogLine(admission, address));
         return false;
     }
-    // Counted until the socket goes, whoever owns it by then.
-    connect(&socket, &QObject::destroyed,
-            [limits = limits_, address] { limits->release(address); });
+    // Counted until the socket goes, whoever owns it by then; a child, since the WebSocket
+    // server drops the socket's signal connections.
+    new ConnectionTicket(limits_, address, &socket);
     return true;
 }
 
@@ -122,6 +133,19 @@ bool StatusServer::closeIdlest() {
     return true;
 }
 
+void StatusServer::upgrade(QTcpSocket* socket) {
+    std::erase_if(upgrading_, [](const QPointer<QTcpSocket>& s) { return s.isNull(); });
+    upgrading_.emplace_back(socket);
+    // The WebSocket server drops the socket's signal connections, and a WebSocket that takes it
+    // does not own it: takeWebSocket gives it to that. One the WebSocket server has not taken
+    // once its own handshake time is over (a failed handshake) is ours to delete.
+    QTimer::singleShot(2 * kStatusRequestTimeoutMs, this, [pending = QPointer<QTcpSocket>(socket)] {
+        if (pending && !pending->parent())
+            pending->deleteLater();
+    });
+    webSockets_.handleConnection(socket);
+}
+
 void StatusServer::stateChanged() {
     if (!livePages_.empty() && !pushTimer_.isActive())
         pushTimer_.start();
@@ -133,6 +157,7 @@ void StatusServer::takeWebSocket() {
         if (!socket)
             continue;
         socket->setParent(nullptr);
+        adoptTcpSocket(*socket);
         socket->setMaxAllowedIncomingFrameSize(kLiveMessageLimit);
         socket->setMaxAllowedIncomingMessageSize(kLiveMessageLimit);
         if (socket->requestUrl().path() != text(kLivePath) || livePages_.size() >= kLivePageLimit) {
@@ -169,6 +194,18 @@ void StatusServer::takeWebSocket() {
             added.loginTimeout.start(kLiveLoginTimeoutMs);
         }
     }
+}
+
+void StatusServer::adoptTcpSocket(QWebSocket& socket) {
+    const auto it = std::find_if(upgrading_.begin(), upgrading_.end(), [&](const auto& tcp) {
+        return tcp && tcp->peerPort() == socket.peerPort() &&
+               tcp->peerAddress() == socket.peerAddress();
+    });
+    if (it == upgrading_.end())
+        return;
+    // Deleted after the WebSocket's own destructor has run, with its children.
+    (*it)->setParent(&socket);
+    upgrading_.erase(it);
 }
 
 void StatusServer::admit(LivePage& page) {

@@ -16,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTimer>
 #include <QWebSocketServer>
@@ -66,7 +67,9 @@ private:
     void takeConnections();
     bool admit(QTcpSocket& socket, std::uint32_t address);
     bool closeIdlest();
+    void upgrade(QTcpSocket* socket);
     void takeWebSocket();
+    void adoptTcpSocket(QWebSocket& socket);
     void admit(LivePage& page);
     void drop(QWebSocket* socket);
     void push();
@@ -80,6 +83,8 @@ private:
     std::shared_ptr<StatusConnectionLimits> limits_;
     QElapsedTimer clock_;
     std::vector<StatusConnection*> connections_; // children, until they finish
+    // Handed to the WebSocket server, not yet taken by a WebSocket.
+    std::vector<QPointer<QTcpSocket>> upgrading_;
     std::vector<std::unique_ptr<LivePage>> livePages_;
     QTimer pushTimer_;
 };
