@@ -68,6 +68,9 @@ StatusServer::~StatusServer() {
 }
 
 bool StatusServer::listen(const StatusListen& where, std::string& error) {
+    // A burst of connections waits in the kernel's queue only until the event loop takes it,
+    // to be refused at once beyond the limits, rather than being left to retry its handshake.
+    tcp_.setListenBacklogSize(kStatusListenBacklog);
     if (!tcp_.listen(QHostAddress(where.address), where.port)) {
         error = "cannot listen on " + where.text + ": " + tcp_.errorString().toStdString();
         return false;

@@ -21,6 +21,8 @@ inline constexpr int kStatusIdleTimeoutMs = 10000;
 // cap an idle connection makes room for a new one before anyone is refused.
 inline constexpr std::size_t kStatusConnectionLimit = 128;
 inline constexpr std::size_t kStatusConnectionsPerAddress = 16;
+// Connections the kernel holds for the server to take (and refuse beyond the limits).
+inline constexpr int kStatusListenBacklog = 1024;
 // One line in the error log for the refusals of a minute.
 inline constexpr std::int64_t kStatusRefusalLogSeconds = 60;
 
