@@ -277,12 +277,20 @@ def http_get(host, port, path, token, timeout=2.0):
             s.settimeout(timeout)
             s.sendall(f"GET {path} HTTP/1.1\r\nHost: {host}:{port}\r\nAuthorization: Bearer "
                       f"{token}\r\nConnection: close\r\n\r\n".encode())
+            # Until the server closes or the body of Content-Length is in.
             data = b""
             while True:
                 d = s.recv(65536)
                 if not d:
                     break
                 data += d
+                head, sep, body = data.partition(b"\r\n\r\n")
+                if sep:
+                    for line in head.split(b"\r\n")[1:]:
+                        name, _, value = line.partition(b":")
+                        if name.strip().lower() == b"content-length" and \
+                                len(body) >= int(value.strip() or b"0"):
+                            return data.startswith(b"HTTP/1.1 200 ")
             return data.startswith(b"HTTP/1.1 200 ")
     except OSError:
         return False

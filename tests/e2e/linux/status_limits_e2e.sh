@@ -190,7 +190,17 @@ refusals=$(grep -c 'status server refused a connection from ' "$work/avmoni/Moni
 echo "error log: $refusals refusal lines"
 ((refusals >= 1 && refusals <= span / 60 + 1)) ||
     fail "$refusals refusal lines in the error log over $span s"
-kill -0 "$avmoni_pid" 2>/dev/null || fail "Avmoni is gone"
+# It ends in order on a stop request, with nothing to report (a sanitizer's build reports
+# leaks and undefined behaviour here).
+if kill -TERM "$avmoni_pid" 2>/dev/null; then
+    wait "$avmoni_pid"
+    code=$?
+    ((code == 0)) || fail "Avmoni ended with $code: $(tail -20 "$work/avmoni.err")"
+    ! grep -q -e 'runtime error:' -e 'Sanitizer' "$work/avmoni.err" ||
+        fail "Avmoni's standard error: $(grep -m5 -e 'runtime error:' -e 'Sanitizer' "$work/avmoni.err")"
+else
+    fail "Avmoni is gone"
+fi
 
 if ((failures > 0)); then
     echo "$failures failed"
