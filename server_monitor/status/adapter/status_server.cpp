@@ -129,9 +129,10 @@ bool StatusServer::closeIdlest() {
     }
     if (!idlest)
         return false;
-    idlest->abort();
-    // Its socket is counted until it is deleted.
+    // Deleted now rather than later: its place is counted until its socket goes.
+    idlest->disconnect(this);
     std::erase(connections_, idlest);
+    idlest->abort();
     delete idlest;
     return true;
 }
