@@ -113,7 +113,7 @@ check_package() {
         fail "the package's avmoni@.service does not start /usr/bin/Avmoni --headless"
 
     local depends dependency
-    local dependencies=(libqt6core6 libqt6network6 libqt6httpserver6 libqt6websockets6
+    local dependencies=(libqt6core6 libqt6network6 libqt6websockets6
         libpcap0.8 libnftables1 libcap2-bin)
     # A build without the windows (AV_GUI=OFF) links neither widgets nor sound.
     grep -q '^AV_GUI:BOOL=ON$' "$build/CMakeCache.txt" &&

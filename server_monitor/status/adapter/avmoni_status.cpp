@@ -117,8 +117,8 @@ std::string AvmoniStatus::start(const StatusOptions& options,
     }
     if (const auto refusal = statusListenRefusal(*listen, !token.empty()))
         return refused(errorLog, *refusal);
-    auto server =
-        std::make_unique<StatusServer>(StatusAccess(token), [this] { return snapshot(); });
+    auto server = std::make_unique<StatusServer>(
+        StatusAccess(token), [this] { return snapshot(); }, &errorLog);
     if (!server->listen(*listen, error))
         return refused(errorLog, "status server not started: " + error);
     server_ = std::move(server);

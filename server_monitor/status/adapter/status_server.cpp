@@ -1,15 +1,14 @@
 #include "server_monitor/status/adapter/status_server.h"
 
-#include "server_monitor/status/core/metrics_text.h"
+#include "common/error_log.h"
+#include "server_monitor/status/adapter/status_connection.h"
 #include "server_monitor/status/core/status_json.h"
-#include "server_monitor/status/core/status_page.h"
+#include "server_monitor/status/core/status_request.h"
 #include "server_monitor/status/core/status_router.h"
 
-#include <QAbstractHttpServer>
 #include <QHostAddress>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QTcpServer>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QWebSocket>
 
 #include <algorithm>
@@ -18,101 +17,27 @@ namespace av {
 
 namespace {
 
-using Status = QHttpServerResponder::StatusCode;
+// Gives a connection's place back when its socket is deleted.
+class ConnectionTicket final : public QObject {
+public:
+    ConnectionTicket(std::shared_ptr<StatusConnectionLimits> limits, std::uint32_t address,
+                     QObject* socket)
+        : QObject(socket), limits_(std::move(limits)), address_(address) {}
+    ~ConnectionTicket() override { limits_->release(address_); }
 
-QByteArray bytes(std::string_view text) {
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
+    ConnectionTicket(const ConnectionTicket&) = delete;
+    ConnectionTicket& operator=(const ConnectionTicket&) = delete;
 
-// The answers never go stale in a cache between the monitor and its reader.
-const QByteArray kNoStore = "no-store";
-// The page runs only its own script and style and talks only to its own server.
-const QByteArray kPagePolicy = "default-src 'none'; script-src 'unsafe-inline'; "
-                               "style-src 'unsafe-inline'; connect-src 'self'";
+private:
+    std::shared_ptr<StatusConnectionLimits> limits_;
+    std::uint32_t address_;
+};
 
-void answer(QHttpServerResponder& responder, StatusEndpoint endpoint,
-            const StatusServer::SnapshotSource& source) {
-    switch (endpoint) {
-    case StatusEndpoint::Page:
-        responder.write(bytes(statusPageHtml()), {{"Content-Type", "text/html; charset=utf-8"},
-                                                  {"Cache-Control", kNoStore},
-                                                  {"Content-Security-Policy", kPagePolicy}});
-        return;
-    case StatusEndpoint::Metrics:
-        responder.write(
-            bytes(renderMetrics(source())),
-            {{"Content-Type", bytes(kMetricsContentType)}, {"Cache-Control", kNoStore}});
-        return;
-    case StatusEndpoint::StatusJson:
-        responder.write(bytes(renderStatusJson(source())),
-                        {{"Content-Type", bytes(kJsonContentType)}, {"Cache-Control", kNoStore}});
-        return;
-    case StatusEndpoint::Health: {
-        const bool healthy = statusHealthy(source().figures);
-        responder.write(
-            healthy ? QByteArray("ok\n") : QByteArray("unhealthy\n"),
-            {{"Content-Type", "text/plain; charset=utf-8"}, {"Cache-Control", kNoStore}},
-            healthy ? Status::Ok : Status::ServiceUnavailable);
-        return;
-    }
-    case StatusEndpoint::Live:
-        // A plain GET of the socket's path, without the upgrade.
-        responder.write(QByteArray("WebSocket only\n"), {{"Content-Type", "text/plain"}},
-                        Status::BadRequest);
-        return;
-    case StatusEndpoint::Unauthorized:
-        responder.write(QByteArray("token required\n"),
-                        {{"Content-Type", "text/plain"}, {"WWW-Authenticate", "Bearer"}},
-                        Status::Unauthorized);
-        return;
-    case StatusEndpoint::NotFound:
-        responder.write(QByteArray("not found\n"), {{"Content-Type", "text/plain"}},
-                        Status::NotFound);
-        return;
-    case StatusEndpoint::MethodNotAllowed:
-        responder.write(QByteArray("GET only\n"),
-                        {{"Content-Type", "text/plain"}, {"Allow", "GET"}},
-                        Status::MethodNotAllowed);
-        return;
-    }
+QString text(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 } // namespace
-
-// The library's server with the core's routing in place of its router.
-class StatusServer::Http final : public QAbstractHttpServer {
-public:
-    explicit Http(StatusServer& owner) : owner_(owner) {}
-
-protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
-        // Only GET has a name here; the router refuses everything else.
-        const std::string_view method =
-            request.method() == QHttpServerRequest::Method::Get ? "GET" : "OTHER";
-        const QByteArray target = request.url().path(QUrl::FullyEncoded).toUtf8();
-        const QByteArray authorization = request.value("authorization");
-        const StatusEndpoint endpoint = routeStatusRequest(
-            method, std::string_view(target.constData(), static_cast<std::size_t>(target.size())),
-            std::string_view(authorization.constData(),
-                             static_cast<std::size_t>(authorization.size())),
-            owner_.access_);
-        // Handled, with nothing written: the library then takes the socket over as a
-        // WebSocket (an upgrade it is told was not handled, or that was answered, it refuses).
-        if (endpoint == StatusEndpoint::Live &&
-            request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
-            return true;
-        QHttpServerResponder responder = makeResponder(request, socket);
-        answer(responder, endpoint, owner_.source_);
-        return true;
-    }
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override {
-        QHttpServerResponder responder = makeResponder(request, socket);
-        responder.write(Status::NotFound);
-    }
-
-private:
-    StatusServer& owner_;
-};
 
 struct StatusServer::LivePage {
     std::unique_ptr<QWebSocket> socket;
@@ -120,34 +45,109 @@ struct StatusServer::LivePage {
     QTimer loginTimeout;
 };
 
-StatusServer::StatusServer(StatusAccess access, SnapshotSource source, QObject* parent)
-    : QObject(parent), access_(std::move(access)), source_(std::move(source)),
-      http_(std::make_unique<Http>(*this)) {
+StatusServer::StatusServer(StatusAccess access, SnapshotSource source, const ErrorLog* errorLog,
+                           QObject* parent)
+    : QObject(parent), access_(std::move(access)), source_(std::move(source)), errorLog_(errorLog),
+      webSockets_(QStringLiteral("Avmoni"), QWebSocketServer::NonSecureMode),
+      limits_(std::make_shared<StatusConnectionLimits>()) {
+    clock_.start();
     pushTimer_.setSingleShot(true);
     pushTimer_.setInterval(0);
     connect(&pushTimer_, &QTimer::timeout, this, [this] { push(); });
-    connect(http_.get(), &QAbstractHttpServer::newWebSocketConnection, this,
-            [this] { takeWebSocket(); });
+    connect(&tcp_, &QTcpServer::newConnection, this, [this] { takeConnections(); });
+    // The head is in already; the handshake's own timeout only covers the answer's way out.
+    webSockets_.setHandshakeTimeout(kStatusRequestTimeoutMs);
+    connect(&webSockets_, &QWebSocketServer::newConnection, this, [this] { takeWebSocket(); });
 }
 
 StatusServer::~StatusServer() {
+    for (StatusConnection* connection : connections_)
+        connection->disconnect(this);
     for (auto& page : livePages_)
         page->socket->disconnect(this);
 }
 
 bool StatusServer::listen(const StatusListen& where, std::string& error) {
-    auto tcp = std::make_unique<QTcpServer>();
-    if (!tcp->listen(QHostAddress(where.address), where.port)) {
-        error = "cannot listen on " + where.text + ": " + tcp->errorString().toStdString();
+    // A burst of connections waits in the kernel's queue only until the event loop takes it,
+    // to be refused at once beyond the limits, rather than being left to retry its handshake.
+    tcp_.setListenBacklogSize(kStatusListenBacklog);
+    if (!tcp_.listen(QHostAddress(where.address), where.port)) {
+        error = "cannot listen on " + where.text + ": " + tcp_.errorString().toStdString();
         return false;
     }
-    tcp_ = tcp.get();
-    http_->bind(tcp.release()); // the server takes it
     return true;
 }
 
 quint16 StatusServer::port() const {
-    return tcp_ ? tcp_->serverPort() : 0;
+    return tcp_.isListening() ? tcp_.serverPort() : 0;
+}
+
+void StatusServer::takeConnections() {
+    while (QTcpSocket* socket = tcp_.nextPendingConnection()) {
+        const std::uint32_t address = socket->peerAddress().toIPv4Address();
+        if (!admit(*socket, address)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto* connection = new StatusConnection(
+            socket,
+            [this](std::string_view head) { return replyToStatusRequest(head, access_, source_); },
+            this);
+        connections_.push_back(connection);
+        connect(connection, &StatusConnection::upgradeAsked, this,
+                [this](QTcpSocket* upgraded) { upgrade(upgraded); });
+        connect(connection, &StatusConnection::finished, this, [this, connection] {
+            std::erase(connections_, connection);
+            connection->deleteLater();
+        });
+    }
+}
+
+bool StatusServer::admit(QTcpSocket& socket, std::uint32_t address) {
+    StatusAdmission admission = limits_->admit(address);
+    // At the cap, the connection idle longest makes room, as a busy server reuses its idle
+    // kept-alive connections: the ones that only hold a place go first.
+    if (admission == StatusAdmission::OverTotal && closeIdlest())
+        admission = limits_->admit(address);
+    if (admission != StatusAdmission::Admitted) {
+        if (errorLog_ && limits_->refusalLogged(clock_.elapsed() / 1000))
+            errorLog_->write(statusRefusalLogLine(admission, address));
+        return false;
+    }
+    // Counted until the socket goes, whoever owns it by then; a child, since the WebSocket
+    // server drops the socket's signal connections.
+    new ConnectionTicket(limits_, address, &socket);
+    return true;
+}
+
+bool StatusServer::closeIdlest() {
+    StatusConnection* idlest = nullptr;
+    for (StatusConnection* connection : connections_) {
+        if (connection->idle() && (!idlest || connection->idleMs() > idlest->idleMs()))
+            idlest = connection;
+    }
+    if (!idlest)
+        return false;
+    // Deleted now rather than later: its place is counted until its socket goes.
+    idlest->disconnect(this);
+    std::erase(connections_, idlest);
+    idlest->abort();
+    delete idlest;
+    return true;
+}
+
+void StatusServer::upgrade(QTcpSocket* socket) {
+    std::erase_if(upgrading_, [](const QPointer<QTcpSocket>& s) { return s.isNull(); });
+    upgrading_.emplace_back(socket);
+    // The WebSocket server drops the socket's signal connections, and a WebSocket that takes it
+    // does not own it: takeWebSocket gives it to that. One the WebSocket server has not taken
+    // once its own handshake time is over (a failed handshake) is ours to delete.
+    QTimer::singleShot(2 * kStatusRequestTimeoutMs, this, [pending = QPointer<QTcpSocket>(socket)] {
+        if (pending && !pending->parent())
+            pending->deleteLater();
+    });
+    webSockets_.handleConnection(socket);
 }
 
 void StatusServer::stateChanged() {
@@ -156,12 +156,15 @@ void StatusServer::stateChanged() {
 }
 
 void StatusServer::takeWebSocket() {
-    while (http_->hasPendingWebSocketConnections()) {
-        std::unique_ptr<QWebSocket> socket = http_->nextPendingWebSocketConnection();
+    while (webSockets_.hasPendingConnections()) {
+        std::unique_ptr<QWebSocket> socket(webSockets_.nextPendingConnection());
         if (!socket)
             continue;
-        if (socket->requestUrl().path() != QString::fromUtf8(bytes(kLivePath)) ||
-            livePages_.size() >= kLivePageLimit) {
+        socket->setParent(nullptr);
+        adoptTcpSocket(*socket);
+        socket->setMaxAllowedIncomingFrameSize(kLiveMessageLimit);
+        socket->setMaxAllowedIncomingMessageSize(kLiveMessageLimit);
+        if (socket->requestUrl().path() != text(kLivePath) || livePages_.size() >= kLivePageLimit) {
             socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
             socket.release()->deleteLater();
             continue;
@@ -197,10 +200,22 @@ void StatusServer::takeWebSocket() {
     }
 }
 
+void StatusServer::adoptTcpSocket(QWebSocket& socket) {
+    const auto it = std::find_if(upgrading_.begin(), upgrading_.end(), [&](const auto& tcp) {
+        return tcp && tcp->peerPort() == socket.peerPort() &&
+               tcp->peerAddress() == socket.peerAddress();
+    });
+    if (it == upgrading_.end())
+        return;
+    // Deleted after the WebSocket's own destructor has run, with its children.
+    (*it)->setParent(&socket);
+    upgrading_.erase(it);
+}
+
 void StatusServer::admit(LivePage& page) {
     page.admitted = true;
     page.loginTimeout.stop();
-    page.socket->sendTextMessage(QString::fromUtf8(bytes(renderStatusJson(source_()))));
+    page.socket->sendTextMessage(text(renderStatusJson(source_())));
 }
 
 void StatusServer::drop(QWebSocket* socket) {
@@ -217,10 +232,12 @@ void StatusServer::push() {
     if (std::none_of(livePages_.begin(), livePages_.end(),
                      [](const auto& p) { return p->admitted; }))
         return;
-    const QString text = QString::fromUtf8(bytes(renderStatusJson(source_())));
+    const QString status = text(renderStatusJson(source_()));
     for (const auto& page : livePages_) {
-        if (page->admitted)
-            page->socket->sendTextMessage(text);
+        // A page that has not taken the last push misses this one, so a reader that stops
+        // reading makes the server hold one status at most.
+        if (page->admitted && page->socket->bytesToWrite() == 0)
+            page->socket->sendTextMessage(status);
     }
 }
 

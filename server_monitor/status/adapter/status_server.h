@@ -1,38 +1,49 @@
 #pragma once
-// StatusServer: the HTTP server of the monitor's status on Qt HTTP Server, on the event loop
-// of the thread that makes it. It answers GET /, /metrics, /status.json and /healthz from a
-// fresh snapshot per request (routing and rendering are the core's), and keeps the live page's
-// WebSockets, to which it pushes the status whenever the state changes.
+// StatusServer: the HTTP server of the monitor's status, on the event loop of the thread that
+// makes it. It answers GET /, /metrics, /status.json and /healthz from a fresh snapshot per
+// request (parsing, routing and rendering are the core's; each connection is a
+// StatusConnection), and keeps the live page's WebSockets, to which it pushes the status
+// whenever the state changes. Every bound of status_limits.h holds before any token is looked
+// at: connections in all and per address, the head's size and time, the idle time, the live
+// pages' messages and login time.
 
 #include "server_monitor/status/core/status_access.h"
+#include "server_monitor/status/core/status_answer.h"
+#include "server_monitor/status/core/status_connection_limits.h"
+#include "server_monitor/status/core/status_limits.h"
 #include "server_monitor/status/core/status_listen.h"
 #include "server_monitor/status/core/status_snapshot.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
+#include <QTcpServer>
 #include <QTimer>
+#include <QWebSocketServer>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-class QTcpServer;
+class QTcpSocket;
 class QWebSocket;
 
 namespace av {
 
-// The most live pages served at once; more are closed as they come.
-inline constexpr std::size_t kLivePageLimit = 32;
-// A live page that has not sent the token by then is closed.
-inline constexpr int kLiveLoginTimeoutMs = 10000;
+class ErrorLog;
+class StatusConnection;
 
 class StatusServer : public QObject {
     Q_OBJECT
 
 public:
-    using SnapshotSource = std::function<StatusSnapshot()>;
+    using SnapshotSource = StatusSnapshotSource;
 
-    StatusServer(StatusAccess access, SnapshotSource source, QObject* parent = nullptr);
+    // Refusals at the connection limits go to `errorLog` (when given), once a minute; it
+    // outlives the server.
+    StatusServer(StatusAccess access, SnapshotSource source, const ErrorLog* errorLog = nullptr,
+                 QObject* parent = nullptr);
     ~StatusServer() override;
 
     StatusServer(const StatusServer&) = delete;
@@ -47,20 +58,33 @@ public:
     // so a burst of changes makes one push.
     void stateChanged();
     std::size_t livePages() const { return livePages_.size(); }
+    // Connections open, HTTP and WebSocket.
+    std::size_t openConnections() const { return limits_->open(); }
 
 private:
-    class Http;
     struct LivePage;
 
+    void takeConnections();
+    bool admit(QTcpSocket& socket, std::uint32_t address);
+    bool closeIdlest();
+    void upgrade(QTcpSocket* socket);
     void takeWebSocket();
+    void adoptTcpSocket(QWebSocket& socket);
     void admit(LivePage& page);
     void drop(QWebSocket* socket);
     void push();
 
     StatusAccess access_;
     SnapshotSource source_;
-    std::unique_ptr<Http> http_;
-    QTcpServer* tcp_ = nullptr; // owned by http_
+    const ErrorLog* errorLog_;
+    QTcpServer tcp_;
+    QWebSocketServer webSockets_;
+    // Shared with the sockets' destruction, which may come after the server's.
+    std::shared_ptr<StatusConnectionLimits> limits_;
+    QElapsedTimer clock_;
+    std::vector<StatusConnection*> connections_; // children, until they finish
+    // Handed to the WebSocket server, not yet taken by a WebSocket.
+    std::vector<QPointer<QTcpSocket>> upgrading_;
     std::vector<std::unique_ptr<LivePage>> livePages_;
     QTimer pushTimer_;
 };
