@@ -61,16 +61,23 @@ game_test_hosts() {
     mkdir -p -m 0700 "$XDG_RUNTIME_DIR" "$out/avmoni" "$out/avclnt"
 }
 
-end_game_test_hosts() {
-    local pid
+# stop_pids_and_hosts DIR HOST...: ends the processes listed in pids (TERM, then waits for
+# each), takes the test hosts down and removes DIR.
+stop_pids_and_hosts() {
+    local dir=$1 pid
+    shift
     for pid in "${pids[@]}"; do
         kill -TERM "$pid" 2>/dev/null || true
     done
     for pid in "${pids[@]}"; do
         wait "$pid" 2>/dev/null || true
     done
-    "$root/scripts/testhosts" down "$server" "$pilots" "$player" >/dev/null 2>&1 || true
-    rm -rf "$out"
+    "$root/scripts/testhosts" down "$@" >/dev/null 2>&1 || true
+    rm -rf "$dir"
+}
+
+end_game_test_hosts() {
+    stop_pids_and_hosts "$out" "$server" "$pilots" "$player"
 }
 
 # game_programs: avsim, Avmoni and Avclnt of $build, which must be built.

@@ -36,15 +36,7 @@ token=bench-token-0123456789
 out=$(mktemp -d)
 pids=()
 finish() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill -TERM "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    "$root/scripts/testhosts" down "$server" "$hostile" "$reader" >/dev/null 2>&1 || true
-    rm -rf "$out"
+    stop_pids_and_hosts "$out" "$server" "$hostile" "$reader"
 }
 trap finish EXIT
 "$root/scripts/testhosts" up --net "$net" "$server" "$hostile" "$reader" >/dev/null
