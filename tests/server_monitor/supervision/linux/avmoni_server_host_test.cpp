@@ -141,7 +141,8 @@ TEST(AvmoniServerHost, ACountdownLineReachesABotsChatBeforeTheScheduledRestart) 
     const auto deadline = std::chrono::system_clock::from_time_t(restartAt) + 5s;
     ASSERT_TRUE(waitUntil(heard, std::chrono::duration_cast<std::chrono::milliseconds>(
                                      deadline - std::chrono::system_clock::now())))
-        << fileText(botLog) << avmoni.output() << avmoni.errorLog();
+        << fileText(botLog) << avmoni.output() << avmoni.errorLog()
+        << ::testing::PrintToString(avmoni.eventLog());
     EXPECT_LT(std::chrono::system_clock::now(), std::chrono::system_clock::from_time_t(restartAt))
         << "the warning came after the restart";
 
