@@ -1,7 +1,11 @@
 # Cross-compiles for 64-bit Windows with Debian's mingw-w64 (the POSIX thread model, which
-# std::thread and std::mutex need). The runtime (libgcc, libstdc++, winpthreads) is linked in
-# statically, so the programs run without any DLL of the compiler beside them. The programs run
-# under Wine's 64-bit loader, which CTest uses as the emulator.
+# std::thread and std::mutex need). The programs run under Wine's 64-bit loader, which CTest
+# uses as the emulator. With Qt for Windows, this file is chainloaded by the tree's own
+# toolchain file:
+#   -DCMAKE_TOOLCHAIN_FILE=<tree>/lib/cmake/Qt6/qt.toolchain.cmake
+#   -DQT_CHAINLOAD_TOOLCHAIN_FILE=<this file> -DQT_HOST_PATH=/usr
+# The top CMakeLists.txt chooses the runtime: static for a core-only build, mingw's DLLs (as
+# Qt's DLLs use them) with Qt.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -15,8 +19,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 find_program(AV_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(AV_WINE64)

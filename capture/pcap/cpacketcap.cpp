@@ -11,14 +11,30 @@
 
 namespace av {
 
+struct CPacketcap::Live {
+    explicit Live(int delayMs) : deliveryDelayMs(delayMs) {}
+
+    DatagramDelivery delivery;
+    std::unique_ptr<LiveSession> session;
+    // A session stopped from inside its own delivery lives until that delivery returns.
+    std::unique_ptr<LiveSession> retired;
+    LiveSession* dispatching = nullptr;
+    QSocketNotifier* notifier = nullptr;
+    DatagramSink* owner = nullptr;
+    int deliveryDelayMs = kDefaultDeliveryDelayMs;
+};
+
 CPacketcap::CPacketcap(QObject* parent) : CPacketcap(kDefaultDeliveryDelayMs, parent) {}
 
 CPacketcap::CPacketcap(int deliveryDelayMs, QObject* parent)
-    : QObject(parent), delivery_(std::make_unique<DatagramDelivery>()),
-      deliveryDelayMs_(std::clamp(deliveryDelayMs, 1, 1000)) {}
+    : QObject(parent), live_(std::make_unique<Live>(std::clamp(deliveryDelayMs, 1, 1000))) {}
 
 CPacketcap::~CPacketcap() {
     stop();
+}
+
+bool CPacketcap::capturing() const {
+    return live_->session != nullptr;
 }
 
 CaptureCode CPacketcap::start(int interfaceNumber, DatagramSink& owner) {
@@ -33,61 +49,62 @@ CaptureCode CPacketcap::start(int interfaceNumber, DatagramSink& owner) {
         return CaptureCode::Loopback;
 
     CaptureCode code = CaptureCode::Capturing;
-    std::unique_ptr<LiveSession> session = LiveSession::open(at, deliveryDelayMs_, code);
+    std::unique_ptr<LiveSession> session = LiveSession::open(at, live_->deliveryDelayMs, code);
     if (!session)
         return code;
-    session_ = std::move(session);
-    owner_ = &owner;
+    live_->session = std::move(session);
+    live_->owner = &owner;
     address_ = at.address;
-    watch(session_->selectableFd());
+    watch(live_->session->selectableFd());
     return CaptureCode::Capturing;
 }
 
 void CPacketcap::stop() {
-    if (!session_)
+    if (!live_->session)
         return;
     unwatch();
-    if (session_.get() == dispatching_) {
-        session_->interrupt();
-        retired_ = std::move(session_);
+    if (live_->session.get() == live_->dispatching) {
+        live_->session->interrupt();
+        live_->retired = std::move(live_->session);
     } else {
-        session_.reset();
+        live_->session.reset();
     }
-    owner_ = nullptr;
+    live_->owner = nullptr;
     address_ = 0;
 }
 
 std::optional<CaptureStats> CPacketcap::stats() const {
-    if (!session_)
+    if (!live_->session)
         return std::nullopt;
-    return session_->stats();
+    return live_->session->stats();
 }
 
 void CPacketcap::watch(int fd) {
-    notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &CPacketcap::onReadable);
+    live_->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(live_->notifier, &QSocketNotifier::activated, this, &CPacketcap::onReadable);
 }
 
 void CPacketcap::unwatch() {
-    if (notifier_ == nullptr)
+    QSocketNotifier* notifier = live_->notifier;
+    if (notifier == nullptr)
         return;
-    notifier_->setEnabled(false);
+    notifier->setEnabled(false);
     // Inside its own signal the notifier may not be deleted at once.
-    if (dispatching_ != nullptr)
-        notifier_->deleteLater();
+    if (live_->dispatching != nullptr)
+        notifier->deleteLater();
     else
-        delete notifier_;
-    notifier_ = nullptr;
+        delete notifier;
+    live_->notifier = nullptr;
 }
 
 void CPacketcap::onReadable() {
-    if (!session_ || owner_ == nullptr)
+    if (!live_->session || live_->owner == nullptr)
         return;
-    LiveSession* session = session_.get();
-    dispatching_ = session;
-    session->dispatch(*delivery_, *owner_);
-    dispatching_ = nullptr;
-    retired_.reset();
+    LiveSession* session = live_->session.get();
+    live_->dispatching = session;
+    session->dispatch(live_->delivery, *live_->owner);
+    live_->dispatching = nullptr;
+    live_->retired.reset();
 }
 
 } // namespace av

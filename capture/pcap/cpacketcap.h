@@ -16,12 +16,7 @@
 #include <memory>
 #include <optional>
 
-class QSocketNotifier;
-
 namespace av {
-
-class DatagramDelivery;
-class LiveSession;
 
 // The most a captured datagram waits in the kernel before it is delivered, unless the owner
 // chooses otherwise. Each delivery wakes the owner's thread, so a longer wait costs less CPU
@@ -50,7 +45,7 @@ public:
     // after it returns.
     void stop();
 
-    bool capturing() const { return session_ != nullptr; }
+    bool capturing() const;
 
     // The captured address while capturing (raw), else 0.
     std::uint32_t address() const { return address_; }
@@ -60,19 +55,16 @@ public:
     std::optional<CaptureStats> stats() const;
 
 private:
+    // What a running capture keeps: on Linux the libpcap session, its descriptor's notifier and
+    // the delivery. The platform's file defines it.
+    struct Live;
+
     void onReadable();
     void watch(int fd);
     void unwatch();
 
-    std::unique_ptr<DatagramDelivery> delivery_;
-    std::unique_ptr<LiveSession> session_;
-    // A session stopped from inside its own delivery lives until that delivery returns.
-    std::unique_ptr<LiveSession> retired_;
-    LiveSession* dispatching_ = nullptr;
-    QSocketNotifier* notifier_ = nullptr;
-    DatagramSink* owner_ = nullptr;
+    std::unique_ptr<Live> live_;
     std::uint32_t address_ = 0;
-    int deliveryDelayMs_ = kDefaultDeliveryDelayMs;
 };
 
 } // namespace av

@@ -6,9 +6,24 @@
 #include <QDesktopServices>
 #include <QFile>
 
+#include <string>
 #include <system_error>
 
 namespace av {
+
+namespace {
+
+// File names are bytes on Linux, which the file-name codec turns into text, and UTF-16 on
+// Windows; one overload fits each platform's native path string.
+[[maybe_unused]] QString pathText(const std::string& native) {
+    return QFile::decodeName(QByteArray::fromStdString(native));
+}
+
+[[maybe_unused]] QString pathText(const std::wstring& native) {
+    return QString::fromStdWString(native);
+}
+
+} // namespace
 
 QUrl LogFolderUrl(const std::filesystem::path& baseFolder) {
     std::error_code ec;
@@ -16,8 +31,7 @@ QUrl LogFolderUrl(const std::filesystem::path& baseFolder) {
     if (ec)
         folder = LogFolderPath(baseFolder);
     folder = folder.lexically_normal();
-    // File names are bytes on this platform; the file-name codec turns them into text.
-    return QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(folder.native())));
+    return QUrl::fromLocalFile(pathText(folder.native()));
 }
 
 bool OpenLogFolder(const std::filesystem::path& baseFolder) {

@@ -5,7 +5,7 @@
 #include "client_monitor/app/process_folders.h"
 #include "client_monitor/qt/game_start_commands.h"
 #include "client_monitor/qt/main_frame.h"
-#include "client_monitor/sounds/qt/wave_sound_player.h"
+#include "client_monitor/sounds/qt/system_sound_player.h"
 #include "common/clock.h"
 #include "console/adapter/console_stop_signals.h"
 #include "console/adapter/quit_after.h"
@@ -13,6 +13,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <memory>
 
 namespace av {
 
@@ -29,9 +30,9 @@ int runAvclntWindow(int& argc, char** argv, const ConsoleOptions& options) {
     SystemClock clock;
     CAvclntApp app(processWorkingFolder(), processHomeFolder(), clock);
     app.setFixedLocalAddresses(options.localAddresses);
-    WaveSoundPlayer sounds(app.workingFolder(), clock);
+    const std::unique_ptr<SoundPlayer> sounds = makeSystemSoundPlayer(app.workingFolder(), clock);
     {
-        CMainFrame frame(app, clock, sounds);
+        CMainFrame frame(app, clock, *sounds);
         new GameStartCommands(frame, app); // owned by the frame
         QObject::connect(&frame, &CMainFrame::closed, &qapp, &QCoreApplication::quit);
         ConsoleStopSignals stopSignals;

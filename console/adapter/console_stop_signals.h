@@ -1,9 +1,10 @@
 #pragma once
-// SIGINT, SIGTERM and SIGHUP for a console front end: turned into a Qt signal on the event
-// loop (so a live run leaves through its normal shut-down), and readable as a flag by a loop
-// that runs without the event loop (a replay). A program may ask for more signals besides
-// (avsim's USR1 and USR2); they arrive on the event loop the same way. The handler only writes
-// the signal's number to a self-pipe; everything else happens in ordinary code.
+// SIGINT, SIGTERM and SIGHUP for a console front end (on Windows the console's control events,
+// see windows/): turned into a Qt signal on the event loop (so a live run leaves through its
+// normal shut-down), and readable as a flag by a loop that runs without the event loop (a
+// replay). A program may ask for more signals besides (avsim's USR1 and USR2); they arrive on
+// the event loop the same way. The handler only writes the signal's number to a self-pipe;
+// everything else happens in ordinary code.
 
 #include <QObject>
 
@@ -25,7 +26,9 @@ public:
     ConsoleStopSignals(const ConsoleStopSignals&) = delete;
     ConsoleStopSignals& operator=(const ConsoleStopSignals&) = delete;
 
-    bool ok() const { return notifier_ != nullptr; }
+    // Whether the handlers are in place (false for a second object, or when the platform
+    // refused them).
+    bool ok() const { return installed_; }
 
     // Whether a stop signal has arrived since the object was made.
     static bool requested();
@@ -39,6 +42,7 @@ private:
     void onReadable();
 
     QSocketNotifier* notifier_ = nullptr;
+    bool installed_ = false;
 };
 
 } // namespace av

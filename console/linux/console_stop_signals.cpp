@@ -63,6 +63,7 @@ ConsoleStopSignals::ConsoleStopSignals(std::initializer_list<int> moreSignals, Q
     notifier_ = new QSocketNotifier(gPair[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] { onReadable(); });
     setHandler(onConsoleSignal);
+    installed_ = true;
 }
 
 ConsoleStopSignals::~ConsoleStopSignals() {

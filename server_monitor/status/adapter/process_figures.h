@@ -1,6 +1,7 @@
 #pragma once
 // This process's own figures for the status server: when it started, its resident memory and
-// the CPU time it used, as the platform's folder reads them (/proc on Linux).
+// the CPU time it used, as the platform's folder reads them (/proc on Linux, the process's
+// times and memory counters on Windows).
 
 #include <cstdint>
 
@@ -12,7 +13,7 @@ struct ProcessFigures {
     double cpuSeconds = 0; // user and system
 };
 
-// Zeros for what /proc does not give.
+// Zeros for what the system does not give.
 ProcessFigures readProcessFigures();
 
 } // namespace av

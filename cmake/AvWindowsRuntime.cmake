@@ -1,0 +1,35 @@
+# A Windows build with Qt: every program and test goes to one folder, bin/, beside the DLLs it
+# needs (mingw's shared runtime, Qt's DLLs) and Qt's plugins under bin/plugins, which qt.conf
+# names. The folder runs as it is, under Wine or on Windows, with no PATH or WINEPATH set.
+
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+set(AV_WINDOWS_BIN ${PROJECT_BINARY_DIR}/bin)
+
+# mingw's runtime, as the compiler of this build has it.
+set(av_runtime_dlls)
+foreach(dll IN ITEMS libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                    OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${found}" OR NOT EXISTS "${found}")
+        find_file(av_runtime_${dll} ${dll}
+                  PATHS /usr/lib/gcc/x86_64-w64-mingw32/12-posix /usr/x86_64-w64-mingw32/lib
+                  NO_DEFAULT_PATH)
+        set(found ${av_runtime_${dll}})
+    endif()
+    if(NOT EXISTS "${found}")
+        message(FATAL_ERROR "mingw's ${dll} not found: the programs could not start")
+    endif()
+    list(APPEND av_runtime_dlls ${found})
+endforeach()
+
+set(av_qt_prefix ${QT6_INSTALL_PREFIX})
+file(GLOB av_qt_dlls ${av_qt_prefix}/${QT6_INSTALL_BINS}/Qt6*.dll)
+file(MAKE_DIRECTORY ${AV_WINDOWS_BIN})
+file(COPY ${av_runtime_dlls} ${av_qt_dlls} DESTINATION ${AV_WINDOWS_BIN})
+foreach(kind IN ITEMS platforms styles imageformats tls)
+    if(EXISTS ${av_qt_prefix}/${QT6_INSTALL_PLUGINS}/${kind})
+        file(COPY ${av_qt_prefix}/${QT6_INSTALL_PLUGINS}/${kind}
+             DESTINATION ${AV_WINDOWS_BIN}/plugins)
+    endif()
+endforeach()
+file(WRITE ${AV_WINDOWS_BIN}/qt.conf "[Paths]\r\nPlugins = plugins\r\n")
