@@ -35,7 +35,8 @@
 # stamped with the wall clock: its times are written as YY/MM/DD hh:mm:ss.
 #
 # Prints `same NAME` or `DIFFERENT NAME` for every file and folder kept (NAME: the run, then
-# the file), and exits 0 only when all are the same; `diff -r OUT_DIR/A OUT_DIR/B` shows the
+# the file; a difference in carriage returns alone is named so), and exits 0 only when all are
+# the same; `diff -r OUT_DIR/A OUT_DIR/B` shows the
 # differences. A sheet that could not be driven to its OK fails the run too (a screenshot goes
 # to OUT_DIR/debug). Run it with the same build twice to see that the outputs do not change
 # from run to run. Needs root (test hosts), tcpdump, Xvfb, openbox, xdotool and xprop
@@ -318,6 +319,13 @@ launcher_b=()
 if [[ -n $wine ]]; then
     launcher_b=("WINEPREFIX=$out/wine-prefix" WINEDEBUG=-all
         "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d" "$wine")
+    # The prefix's first Wine process makes it before any run, so that what Wine says then
+    # goes to a log of its own and not into a program's output.
+    "${clean_env[@]}" "${launcher_b[@]}" wineboot --init >"$out/debug/wine-prefix.log" 2>&1 || {
+        echo "Wine could not make its prefix (see $out/debug/wine-prefix.log)" >&2
+        exit 1
+    }
+    WINEPREFIX=$out/wine-prefix timeout 60 wineserver -w
 fi
 
 # replay SIDE PROGRAM NAME SETTINGS CAPTURE ARG...: one headless replay.
@@ -513,6 +521,9 @@ while IFS= read -r name; do
     b=$out/B/$name
     if [[ -d $a && -d $b ]] || { [[ -f $a && -f $b ]] && cmp -s "$a" "$b"; }; then
         echo "same $name"
+    elif [[ -f $a && -f $b ]] && cmp -s <(tr -d '\r' <"$a") <(tr -d '\r' <"$b"); then
+        echo "DIFFERENT $name (only in carriage returns: line ends CR LF against LF)"
+        different=$((different + 1))
     else
         echo "DIFFERENT $name"
         different=$((different + 1))
