@@ -36,17 +36,17 @@
 #
 # Prints `same NAME` or `DIFFERENT NAME` for every file and folder kept (NAME: the run, then
 # the file; a difference in carriage returns alone is named so), and exits 0 only when all are
-# the same; `diff -r OUT_DIR/A OUT_DIR/B` shows the
-# differences. A sheet that could not be driven to its OK fails the run too (a screenshot goes
-# to OUT_DIR/debug). Run it with the same build twice to see that the outputs do not change
-# from run to run. Needs root (test hosts), tcpdump, Xvfb, openbox, xdotool and xprop
-# (scripts/setup installs them). About 25 s here. Not part of the tests.
+# the same; `diff -r OUT_DIR/A OUT_DIR/B` shows the differences. A sheet that could not be
+# driven to its OK fails the run too (a screenshot goes to OUT_DIR/debug). Run it with the same
+# build twice to see that the outputs do not change from run to run. Needs root (test hosts),
+# tcpdump, Xvfb, openbox, xdotool and xprop (scripts/setup installs them). About 15 s here.
+# Not part of the tests.
 #
 # With --wine, BUILD_B is a Windows build whose Avmoni.exe and Avclnt.exe run under Wine's
-# 64-bit loader, in one Wine prefix for the run (OUT_DIR/wine-prefix, made by its first
-# program, its server ended with wineserver -k at the end); only the replays are compared (the
-# windowed runs drive the X windows of Linux programs), BUILD_A's stay the Linux programs.
-# The Windows build's test windows_replay_matches_linux runs it so.
+# 64-bit loader, in one Wine prefix for the run (OUT_DIR/wine-prefix, made by its first Wine
+# process, its server ended with wineserver -k at the end). Only the replays are compared (the
+# windowed runs drive the X windows of Linux programs); BUILD_A's programs stay the Linux
+# ones. The Windows build's test windows_replay_matches_linux runs it so.
 #
 #   sudo bench/compare_outputs.sh [--wine] BUILD_A BUILD_B [OUT_DIR]
 #                                   (default OUT_DIR: a new folder under /tmp, kept)
