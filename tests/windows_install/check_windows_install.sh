@@ -2,7 +2,9 @@
 # The Windows installer under Wine, in a prefix of its own that the installer's run makes: a
 # silent install, the installed programs start and say their versions, the Start-menu entries
 # and the Add/Remove Programs key are there; then a silent uninstall leaves nothing of it in
-# Program Files, the Start menu or the registry. Prints what the two left in the prefix.
+# Program Files, the Start menu or the registry. Prints what the two left in the prefix. With
+# Xvfb, each program also opens its window for two seconds and must load Qt's Windows platform
+# and style plugins from the installed folder.
 #
 #   check_windows_install.sh SETUP_EXE PREFIX WINE64 AVMONI_VERSION AVCLNT_VERSION
 set -u
@@ -22,6 +24,8 @@ if [ -d "$prefix" ]; then
     timeout 20 wineserver -k >/dev/null 2>&1
     rm -rf "$prefix"
 fi
+gui=$prefix-windows
+xvfb_pid=""
 failures=0
 fail() {
     echo "FAIL: $*"
@@ -29,10 +33,14 @@ fail() {
 }
 finish() {
     timeout 30 wineserver -k >/dev/null 2>&1
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
     if [ "$failures" -eq 0 ]; then
-        rm -rf "$prefix"
+        rm -rf "$prefix" "$gui"
     else
-        echo "the prefix is kept: $prefix"
+        echo "the prefix is kept: $prefix (the windowed runs' folder: $gui)"
     fi
 }
 trap finish EXIT
@@ -64,6 +72,40 @@ for program in "Avmoni $avmoni_version" "Avclnt $avclnt_version"; do
         tr -d '\r')
     [ "$said" = "$program" ] || fail "$name.exe --version said '$said', not '$program'"
 done
+
+# The windows, on a private X server: the platform and the style come from plugins\. Wine's
+# session of the runs before, which had no display, ends first: a new one starts with it.
+timeout 60 wineserver -w
+rm -rf "$gui"
+mkdir -p "$gui"
+if command -v Xvfb >/dev/null 2>&1; then
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$gui/display" >"$gui/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$gui/display" ] && break
+        sleep 0.1
+    done
+    display=$(tr -d '\n' <"$gui/display")
+    [ -n "$display" ] || fail "Xvfb did not start"
+    for name in Avmoni Avclnt; do
+        [ -n "$display" ] || break
+        mkdir -p "$gui/$name"
+        (cd "$gui/$name" && DISPLAY=":$display" WINEDEBUG=+loaddll timeout 60 "$wine" \
+            "C:\\Program Files\\AVIORA Monitors\\$name.exe" --exit-after 2 >/dev/null \
+            2>"$gui/$name.loaded") || fail "$name.exe with its window ended with status $?"
+        # Wine's trace names each loaded DLL with its path, backslashes doubled.
+        for plugin in platforms/qwindows styles/qwindowsvistastyle; do
+            pattern=$(printf '%s' "AVIORA Monitors/plugins/$plugin.dll" | sed 's#/#[\\\\]\\{1,2\\}#g')
+            grep -q "$pattern" "$gui/$name.loaded" ||
+                fail "$name.exe did not load plugins/$plugin.dll from its folder"
+        done
+    done
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+else
+    echo "no Xvfb: the windows are not opened"
+fi
 
 for entry in Avmoni.lnk Avclnt.lnk README.lnk "Uninstall AVIORA Monitors.lnk"; do
     [ -f "$menu/$entry" ] || fail "no Start-menu entry $entry"
