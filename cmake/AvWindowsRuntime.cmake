@@ -33,3 +33,14 @@ foreach(kind IN ITEMS platforms styles imageformats tls)
     endif()
 endforeach()
 file(WRITE ${AV_WINDOWS_BIN}/qt.conf "[Paths]\r\nPlugins = plugins\r\n")
+
+# The fonts of the widget tests on the offscreen platform, which on Windows reads only the
+# folder QT_QPA_FONTDIR names (tests/support/widget_test_main.cpp): Debian's IPA Gothic
+# (fonts-ipafont-gothic), TrueType with Japanese, reached under Wine through its drive Z:.
+if(EXISTS /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf)
+    set(av_font_default Z:/usr/share/fonts/opentype/ipafont-gothic)
+else()
+    set(av_font_default "")
+endif()
+set(AV_TEST_FONT_DIR "${av_font_default}" CACHE STRING
+    "Folder of TrueType fonts for the widget tests on Windows' offscreen platform")
