@@ -60,6 +60,9 @@ function(av_add_test)
     # that runs one of the programs includes "av_test_programs.h" (tests/CMakeLists.txt).
     target_compile_definitions(${T_NAME} PRIVATE AV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     target_include_directories(${T_NAME} PRIVATE ${PROJECT_BINARY_DIR}/tests/generated)
+    if(AV_TEST_FONT_DIR)
+        target_compile_definitions(${T_NAME} PRIVATE AV_TEST_FONT_DIR="${AV_TEST_FONT_DIR}")
+    endif()
     gtest_discover_tests(${T_NAME}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${T_ENVIRONMENT}"

@@ -33,3 +33,44 @@ foreach(kind IN ITEMS platforms styles imageformats tls)
     endif()
 endforeach()
 file(WRITE ${AV_WINDOWS_BIN}/qt.conf "[Paths]\r\nPlugins = plugins\r\n")
+
+# The fonts of the widget tests on the offscreen platform, which on Windows reads only the
+# folder QT_QPA_FONTDIR names (tests/support/widget_test_main.cpp): Debian's IPA Gothic
+# (fonts-ipafont-gothic), TrueType with Japanese, reached under Wine through its drive Z:.
+if(EXISTS /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf)
+    set(av_font_default Z:/usr/share/fonts/opentype/ipafont-gothic)
+else()
+    set(av_font_default "")
+endif()
+set(AV_TEST_FONT_DIR "${av_font_default}" CACHE STRING
+    "Folder of TrueType fonts for the widget tests on Windows' offscreen platform")
+
+# av_windows_program_resources(TARGET name VERSION x.y.z ICON resources/icons/<stem>)
+# A program's resources from the .rc.in and .manifest.in of its windows/ folder: the version
+# (the one its about box shows), the icon, made at build time from the PNGs of resources/icons
+# (scripts/make-ico), and the application manifest.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+function(av_windows_program_resources)
+    cmake_parse_arguments(R "" "TARGET;VERSION;ICON" "" ${ARGN})
+    string(REPLACE "." "," AV_RC_VERSION_COMMAS "${R_VERSION}")
+    set(AV_RC_VERSION "${R_VERSION}")
+    set(icon ${CMAKE_CURRENT_BINARY_DIR}/${R_TARGET}.ico)
+    set(pngs ${PROJECT_SOURCE_DIR}/${R_ICON}-16.png ${PROJECT_SOURCE_DIR}/${R_ICON}-32.png
+             ${PROJECT_SOURCE_DIR}/${R_ICON}-48.png)
+    add_custom_command(OUTPUT ${icon}
+        COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/make-ico ${icon} ${pngs}
+        DEPENDS ${pngs} ${PROJECT_SOURCE_DIR}/scripts/make-ico
+        COMMENT "Making ${R_TARGET}.ico" VERBATIM)
+    set(AV_RC_ICON ${icon})
+    set(AV_RC_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/${R_TARGET}.manifest)
+    configure_file(${CMAKE_CURRENT_SOURCE_DIR}/${R_TARGET}.manifest.in ${AV_RC_MANIFEST} @ONLY)
+    configure_file(${CMAKE_CURRENT_SOURCE_DIR}/${R_TARGET}.rc.in
+                   ${CMAKE_CURRENT_BINARY_DIR}/${R_TARGET}.rc @ONLY)
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${R_TARGET}.rc PROPERTIES
+        OBJECT_DEPENDS "${icon};${AV_RC_MANIFEST}")
+    # The program is defined in the folder above, where this folder's command is not seen: a
+    # target of its own makes the icon first.
+    add_custom_target(${R_TARGET}_icon DEPENDS ${icon})
+    add_dependencies(${R_TARGET} ${R_TARGET}_icon)
+    target_sources(${R_TARGET} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${R_TARGET}.rc)
+endfunction()

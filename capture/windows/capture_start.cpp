@@ -12,9 +12,12 @@ constexpr std::string_view kLiveCaptureMissing =
 CaptureCode startCapture(CPacketcap& capture, int interfaceNumber, DatagramSink& owner,
                          const ErrorLog& log) {
     const CaptureCode code = capture.start(interfaceNumber, owner);
-    // The code stays the one of a capture that cannot be opened; the line says why.
-    if (code != CaptureCode::Capturing)
+    // A capture that cannot be opened is, in this build, one that is not there: the line says
+    // so instead of blaming a socket.
+    if (code == CaptureCode::FailSocket)
         log.write(kLiveCaptureMissing);
+    else if (code != CaptureCode::Capturing)
+        log.write(captureErrorText(code));
     return code;
 }
 

@@ -1,6 +1,7 @@
 // Avclnt: the AVIORA client monitor.
 #include "client_monitor/app/avclnt_headless.h"
 #include "client_monitor/qt/avclnt_window.h"
+#include "console/adapter/window_start.h"
 #include "console/core/console_options.h"
 
 #include <cstdio>
@@ -33,5 +34,6 @@ int main(int argc, char* argv[]) {
         }
         return av::runAvclntHeadless(argc, argv, *options);
     }
+    av::leaveOwnConsoleForWindow();
     return av::runAvclntWindow(argc, argv, *options);
 }

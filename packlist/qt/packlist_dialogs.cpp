@@ -30,7 +30,9 @@ Result runOnce(std::unique_ptr<Dialog> owned, Result (*resultOf)(Dialog&, int), 
 
 QString chosenFile(QFileDialog& dialog, int code) {
     const QStringList files = dialog.selectedFiles();
-    return code == QDialog::Accepted && !files.isEmpty() ? files.front() : QString();
+    // The file as the system writes names (backslashes on Windows), like the folder choosers.
+    return code == QDialog::Accepted && !files.isEmpty() ? QDir::toNativeSeparators(files.front())
+                                                         : QString();
 }
 
 bool answeredOk(QMessageBox&, int code) {

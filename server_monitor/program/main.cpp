@@ -1,4 +1,5 @@
 // Avmoni: the AVIORA server monitor.
+#include "console/adapter/window_start.h"
 #include "server_monitor/app/avmoni_headless.h"
 #include "server_monitor/app/avmoni_options.h"
 #include "server_monitor/qt/avmoni_window.h"
@@ -26,5 +27,6 @@ int main(int argc, char* argv[]) {
     }
     if (command.options.headless)
         return av::runAvmoniHeadless(argc, argv, command.options);
+    av::leaveOwnConsoleForWindow();
     return av::runAvmoniWindow(argc, argv, command.options);
 }

@@ -1,5 +1,6 @@
 #include "client_monitor/game_launch/qt/server_select_dlg.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -203,7 +204,8 @@ QString CConnectDlg::chooseGamePath() {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().front();
+    // The file as the system writes names (backslashes on Windows).
+    return QDir::toNativeSeparators(dialog.selectedFiles().front());
 }
 
 void CConnectDlg::OnConnect() {

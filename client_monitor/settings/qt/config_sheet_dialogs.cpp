@@ -29,7 +29,10 @@ QString chosenFile(std::unique_ptr<QFileDialog> owned) {
     if (!dialog)
         return {};
     const QStringList files = dialog->selectedFiles();
-    const QString file = code == QDialog::Accepted && !files.isEmpty() ? files.front() : QString();
+    // The file as the system writes names (backslashes on Windows).
+    const QString file = code == QDialog::Accepted && !files.isEmpty()
+                             ? QDir::toNativeSeparators(files.front())
+                             : QString();
     delete dialog.data();
     return file;
 }

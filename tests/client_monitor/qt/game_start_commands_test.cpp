@@ -10,6 +10,8 @@
 #include "tests/client_monitor/app/recording_avclnt_parts.h"
 #include "tests/common/temp_folder.h"
 
+#include "tests/support/linux_only.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -59,6 +61,7 @@ protected:
 };
 
 TEST_F(GameStartMenu, QuickConnectStartsTheGameWithThePreviousValues) {
+    AV_LINUX_ONLY("the game paths are from the root without a drive");
     QAction* quick = frame->Command(avclnt_ui::kCmdQuickConnect);
     ASSERT_TRUE(quick);
     EXPECT_TRUE(quick->isEnabled());
@@ -70,6 +73,7 @@ TEST_F(GameStartMenu, QuickConnectStartsTheGameWithThePreviousValues) {
 }
 
 TEST_F(GameStartMenu, TheProgramsCommandLineStartsTheGameAtOnce) {
+    AV_LINUX_ONLY("the game paths are from the root without a drive");
     frame->RequestCommandLineStart({"-window", "two words"});
     EXPECT_EQ(app->settings().previous.path, "/home/me/AVIORA/simcore.exe -window 'two words'");
     ASSERT_TRUE(waitForLaunches(1));
@@ -79,6 +83,7 @@ TEST_F(GameStartMenu, TheProgramsCommandLineStartsTheGameAtOnce) {
 }
 
 TEST_F(GameStartMenu, ConnectStartsTheGameWithTheSelection) {
+    AV_LINUX_ONLY("the game paths are from the root without a drive");
     bool shown = false;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<avclnt::CConnectDlg*>(QApplication::activeModalWidget());

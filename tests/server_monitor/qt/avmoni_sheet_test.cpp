@@ -229,7 +229,7 @@ TEST_F(SettingsSheet, TheFolderButtonBrowsesFromTheTypedFolderAndPutsTheChoiceIn
     });
     page.BrowseButton().click();
     EXPECT_EQ(title, "起動するAVフォルダを選択");
-    EXPECT_EQ(startedIn, games.path().string());
+    EXPECT_EQ(std::filesystem::path(startedIn), games.path()); // Qt's separators are '/' everywhere
     EXPECT_EQ(page.FolderEdit().text().toStdString(), (games / "aviora").string());
 
     test::whenShown<QFileDialog>([](QFileDialog& chooser) { chooser.reject(); });

@@ -238,7 +238,7 @@ TEST_F(ServerSelect, BrowseOpensTheFileDialogInTheGameFolder) {
     d->PathEdit().clear();
     d->OnBrowse();
     EXPECT_EQ(title, "simcore (simcoer) を選択");
-    EXPECT_EQ(folder, game.string());
+    EXPECT_EQ(std::filesystem::path(folder), game); // Qt's separators are '/' everywhere
     EXPECT_EQ(suffix, "exe");
     ASSERT_EQ(filters.size(), 2);
     EXPECT_TRUE(filters[0].startsWith(QString::fromUtf8("exeファイル(*.exe)")));

@@ -1,0 +1,113 @@
+// The programs started as a console starts them, with their output going to pipes: the console
+// front ends run, end with their documented exit codes, write their files with CR LF, and say
+// in one error-log line each what this Windows build lacks.
+#include "av_test_programs.h"
+#include "tests/common/temp_folder.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace av {
+namespace {
+
+struct Finished {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+Finished run(const char* program, const test::TempFolder& dir, const QStringList& arguments) {
+    QProcess p;
+    p.setWorkingDirectory(QString::fromStdString(dir.path().string()));
+    p.start(program, arguments);
+    if (!p.waitForFinished(90000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
+}
+
+// The messages of the error log, without their times.
+std::string errorLog(const test::TempFolder& dir) {
+    std::string out;
+    const std::string text = test::readBytes(dir / "MoniErrLog.txt");
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos || end - at < 18)
+            return out + "<bad line>";
+        out += text.substr(at + 18, end + 1 - (at + 18));
+        at = end + 1;
+    }
+    return out;
+}
+
+// Every line of the text ends with CR LF.
+bool crlfOnly(const std::string& text) {
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+        if (at == 0 || text[at - 1] != '\r')
+            return false;
+    return !text.empty() && text.back() == '\n';
+}
+
+TEST(WindowsConsolePrograms, VersionAndHelpGoToTheRedirectedOutput) {
+    test::TempFolder dir;
+    struct Case {
+        const char* program;
+        QStringList arguments;
+        std::string starts;
+    };
+    for (const Case& c : {Case{AVMONI_BINARY, {"--version"}, "Avmoni 1.6.8"},
+                          Case{AVCLNT_BINARY, {"--version"}, "Avclnt 2.7.2"},
+                          Case{AVMONI_BINARY, {"--help"}, "Usage: Avmoni"},
+                          Case{AVCLNT_BINARY, {"--help"}, "Usage: Avclnt"}}) {
+        const Finished r = run(c.program, dir, c.arguments);
+        EXPECT_EQ(r.exitCode, 0) << c.starts;
+        EXPECT_EQ(r.out.rfind(c.starts, 0), 0u) << r.out;
+    }
+}
+
+TEST(WindowsConsolePrograms, AvmoniRunsHeadlessWithoutCaptureOrFilters) {
+    test::TempFolder dir;
+    test::writeBytes(dir / "ipfilter.txt", "10.0.0.0\t255.0.0.0\tlan\r\n");
+    const Finished r = run(AVMONI_BINARY, dir, {"--headless", "--exit-after", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("STATUS\t"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("not capturing; see MoniErrLog.txt"), std::string::npos) << r.err;
+    EXPECT_EQ(errorLog(dir),
+              "The packet filter is not available in this Windows build yet: the deny list is "
+              "not in force.\r\nCannnot add filter\r\n"
+              "Live capture is not available in this Windows build yet: no traffic is "
+              "watched.\r\n");
+    EXPECT_TRUE(crlfOnly(test::readBytes(dir / "Avmoni.ini")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "Log"));
+}
+
+TEST(WindowsConsolePrograms, AvclntRunsHeadlessWithoutCapture) {
+    test::TempFolder dir;
+    const Finished r = run(AVCLNT_BINARY, dir, {"--headless", "--exit-after", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(errorLog(dir),
+              "Live capture is not available in this Windows build yet: no traffic is "
+              "watched.\r\n");
+    EXPECT_TRUE(crlfOnly(test::readBytes(dir / "Avclnt.ini")));
+}
+
+TEST(WindowsConsolePrograms, AReplayOfAFileThatIsNoCaptureSaysSo) {
+    test::TempFolder dir;
+    test::writeBytes(dir / "game.pcap", std::string(64, '\0'));
+    for (const char* program : {AVMONI_BINARY, AVCLNT_BINARY}) {
+        const Finished r = run(program, dir, {"--headless", "--replay", "game.pcap"});
+        EXPECT_EQ(r.exitCode, 2) << program;
+        EXPECT_NE(r.err.find("cannot read capture file game.pcap: unknown file format"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
+} // namespace
+} // namespace av

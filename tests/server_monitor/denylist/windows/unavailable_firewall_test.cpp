@@ -1,0 +1,84 @@
+// Without a packet filter, the deny list runs on: each filter fails as a refused one does, and
+// the run's first attempt says once, in the error log of the working folder, what is missing.
+
+#include "server_monitor/denylist/adapter/system_firewall.h"
+#include "server_monitor/denylist/core/avmoni_deny_list.h"
+
+#include "capture/core/raw_address.h"
+#include "common/clock.h"
+#include "common/error_log.h"
+#include "tests/common/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace av {
+namespace {
+
+// The firewall writes to the working folder of the start, which is the current folder.
+class InFolder {
+public:
+    explicit InFolder(const std::filesystem::path& folder)
+        : before_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(before_); }
+
+private:
+    std::filesystem::path before_;
+};
+
+// The messages of the log's lines, without their times.
+std::string messages(const std::filesystem::path& file) {
+    std::string out;
+    const std::string text = test::readBytes(file);
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos || end - at < 18)
+            return out + "<bad line>";
+        out += text.substr(at + 18, end + 1 - (at + 18));
+        at = end + 1;
+    }
+    return out;
+}
+
+TEST(WindowsFirewall, EveryFilterFailsAndTheFirstSaysWhy) {
+    test::TempFolder dir;
+    const InFolder here(dir.path());
+    auto firewall = systemFirewall();
+    EXPECT_TRUE(firewall->removeStale());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(firewall->addFilter("192.0.2.1", kFilterInput, "10.0.0.0", "255.0.0.0",
+                                      "0.0.0.0", "0.0.0.0", 0, 0, 0),
+                  kFilterFailed);
+    EXPECT_EQ(firewall->removeFilter("192.0.2.1", kFilterInput, "10.0.0.0", "255.0.0.0",
+                                     "0.0.0.0", "0.0.0.0", 0, 0, 0),
+              kFilterFailed);
+    firewall->removeAll();
+    EXPECT_EQ(messages(dir / "MoniErrLog.txt"),
+              "The packet filter is not available in this Windows build yet: the deny list is "
+              "not in force.\r\n");
+}
+
+TEST(WindowsFirewall, TheDenyListKeepsItsEntriesAndLogsEachRefusal) {
+    test::TempFolder dir;
+    const InFolder here(dir.path());
+    test::writeBytes(dir / "ipfilter.txt", "10.0.0.0\t255.0.0.0\tlan\r\n192.0.2.99\r\n");
+    SystemClock clock;
+    const ErrorLog errors(dir / "MoniErrLog.txt", clock);
+    {
+        AvmoniDenyList list(dir / "ipfilter.txt", systemFirewall(), errors);
+        list.startUp(rawAddress(192, 0, 2, 1));
+        list.shutDown(rawAddress(192, 0, 2, 1));
+    }
+    EXPECT_EQ(messages(dir / "MoniErrLog.txt"),
+              "The packet filter is not available in this Windows build yet: the deny list is "
+              "not in force.\r\nCannnot add filter\r\nCannnot add filter\r\n");
+    EXPECT_EQ(test::readBytes(dir / "ipfilter.txt"),
+              "10.0.0.0\t255.0.0.0\tlan\r\n192.0.2.99\r\n");
+}
+
+} // namespace
+} // namespace av
