@@ -10,13 +10,17 @@
 #             streams are the same, the segments' limits fall inside frames
 #   broken    the cut capture broken off in the middle of a record (exit status 2; Avclnt
 #             prints the tables of the connections still open)
+#   chat      a short live game recorded for the run: BUILD_A's avsim serving on one test
+#             host, two bots of another host that log in (one under a Shift-JIS name), chat in
+#             Shift-JIS (a trail byte 0x5C among it) and leave, tcpdump on the server's host
 # Each build then runs, each in a fresh working folder that holds only the settings given to
 # it (the same for both builds), with a clean environment (TZ=JST-9, LC_ALL=C.UTF-8, HOME
 # and XDG_RUNTIME_DIR inside OUT_DIR):
 #   Avmoni --headless --replay FILE --local-address 10.88.0.1        for every capture
 #   Avclnt --headless --replay FILE --local-address 10.88.1.1 --local-address 10.88.1.2
-#                                   for every capture, and with --exit-after 100 for whole and
-#                                   cut (the tables while everyone flies)
+#                                   for every capture (chat: --local-address 10.88.0.2, the
+#                                   bots' host), and with --exit-after 100 for whole and cut
+#                                   (the tables while everyone flies)
 #   Avmoni and Avclnt with their windows, each started with a settings file that holds values
 #     other than the defaults in every section, keys left out, an unknown key and an unknown
 #     section: the settings sheet is opened from the menu with the keyboard and closed with
@@ -31,18 +35,31 @@
 # stamped with the wall clock: its times are written as YY/MM/DD hh:mm:ss.
 #
 # Prints `same NAME` or `DIFFERENT NAME` for every file and folder kept (NAME: the run, then
-# the file), and exits 0 only when all are the same; `diff -r OUT_DIR/A OUT_DIR/B` shows the
-# differences. A sheet that could not be driven to its OK fails the run too (a screenshot goes
-# to OUT_DIR/debug). Run it with the same build twice to see that the outputs do not change
-# from run to run. Needs root (test host), Xvfb, openbox, xdotool and xprop (scripts/setup
-# installs them). About 15 s here. Not part of the tests.
+# the file; a difference in carriage returns alone is named so), and exits 0 only when all are
+# the same; `diff -r OUT_DIR/A OUT_DIR/B` shows the differences. A sheet that could not be
+# driven to its OK fails the run too (a screenshot goes to OUT_DIR/debug). Run it with the same
+# build twice to see that the outputs do not change from run to run. Needs root (test hosts),
+# tcpdump, Xvfb, openbox, xdotool and xprop (scripts/setup installs them). About 15 s here.
+# Not part of the tests.
 #
-#   sudo bench/compare_outputs.sh BUILD_A BUILD_B [OUT_DIR]     (default OUT_DIR: a new
-#                                                               folder under /tmp, kept)
+# With --wine, BUILD_B is a Windows build whose Avmoni.exe and Avclnt.exe run under Wine's
+# 64-bit loader, in one Wine prefix for the run (OUT_DIR/wine-prefix, made by its first Wine
+# process, its server ended with wineserver -k at the end). Only the replays are compared (the
+# windowed runs drive the X windows of Linux programs); BUILD_A's programs stay the Linux
+# ones. The Windows build's test windows_replay_matches_linux runs it so.
+#
+#   sudo bench/compare_outputs.sh [--wine] BUILD_A BUILD_B [OUT_DIR]
+#                                   (default OUT_DIR: a new folder under /tmp, kept)
 # The programs are looked for at BUILD/server_monitor/program/Avmoni and
-# BUILD/client_monitor/program/Avclnt, or else by name anywhere under BUILD.
+# BUILD/client_monitor/program/Avclnt (with --wine, BUILD_B/bin/Avmoni.exe and
+# BUILD_B/bin/Avclnt.exe), or else by name anywhere under BUILD.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+wine=""
+if [[ ${1:-} == --wine ]]; then
+    wine=/usr/lib/wine/wine64
+    shift
+fi
 [[ $# -ge 2 && $# -le 3 ]] || {
     sed -n '/^#   sudo/,/^# BUILD/p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
@@ -62,10 +79,19 @@ fi
 build=$build_a
 # shellcheck source=bench/bench_common.sh
 source "$root/bench/bench_common.sh"
-require_root "a test host for the windowed runs"
-for tool in Xvfb openbox xdotool xprop; do
-    require_command "$tool"
-done
+require_root "test hosts for the recorded game and the windowed runs"
+require_command tcpdump
+if [[ -n $wine ]]; then
+    [[ -x $wine ]] || {
+        echo "$wine is missing (scripts/setup installs wine64)" >&2
+        exit 1
+    }
+    require_command wineserver
+else
+    for tool in Xvfb openbox xdotool xprop; do
+        require_command "$tool"
+    done
+fi
 started=$SECONDS
 
 # program BUILD NAME USUAL_PATH: the program NAME of BUILD, at its usual path or found by name.
@@ -85,11 +111,17 @@ program() {
 
 avmoni_a=$(program "$build_a" Avmoni server_monitor/program/Avmoni)
 avclnt_a=$(program "$build_a" Avclnt client_monitor/program/Avclnt)
-avmoni_b=$(program "$build_b" Avmoni server_monitor/program/Avmoni)
-avclnt_b=$(program "$build_b" Avclnt client_monitor/program/Avclnt)
+if [[ -n $wine ]]; then
+    avmoni_b=$(program "$build_b" Avmoni.exe bin/Avmoni.exe)
+    avclnt_b=$(program "$build_b" Avclnt.exe bin/Avclnt.exe)
+else
+    avmoni_b=$(program "$build_b" Avmoni server_monitor/program/Avmoni)
+    avclnt_b=$(program "$build_b" Avclnt client_monitor/program/Avclnt)
+fi
 writer=$(program "$build_a" write_game_capture bench/write_game_capture)
+avsim=$(program "$build_a" avsim avsim/avsim)
 echo "A: $avmoni_a, $avclnt_a"
-echo "B: $avmoni_b, $avclnt_b"
+echo "B: $avmoni_b, $avclnt_b${wine:+ (under Wine)}"
 echo "outputs in $out"
 
 # ---- the captures ----
@@ -106,12 +138,62 @@ if [[ -z $cutter ]]; then # a build from before the tool: it builds alone
     cutter=$out/tools/cut_capture
     c++ -std=c++20 -O2 -I"$root" "$root/bench/pcap/cut_capture.cpp" -lpcap -o "$cutter"
 fi
-captures=(game whole cut broken)
+captures=(game whole cut broken chat)
 cp "$root/fuzz/data/game.pcap" "$out/captures/game.pcap"
 "$writer" "$out/captures/whole.pcap" 200000 24 >/dev/null
 "$cutter" "$out/captures/whole.pcap" "$out/captures/cut.pcap" >/dev/null
 size=$(stat -c %s "$out/captures/cut.pcap")
 head -c $((size / 2 + 7)) "$out/captures/cut.pcap" >"$out/captures/broken.pcap"
+
+# The recorded game. Every process of it ends by itself at the latest after its bound.
+chat_server=avt$$-chat-server
+chat_pilots=avt$$-chat-pilots
+chat_pids=()
+end_chat_hosts() {
+    local pid
+    for pid in "${chat_pids[@]}"; do
+        kill -TERM "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    chat_pids=()
+    "$root/scripts/testhosts" down "$chat_server" "$chat_pilots" >/dev/null 2>&1 || true
+}
+trap end_chat_hosts EXIT
+# sjis TEXT: TEXT in Shift-JIS (the game's code page).
+sjis() {
+    printf '%s' "$1" | iconv -f UTF-8 -t CP932
+}
+record_chat() {
+    local recorded=$out/captures/chat.pcap log=$out/debug _ status=0
+    "$root/scripts/testhosts" up "$chat_server" "$chat_pilots" >/dev/null
+    ip netns exec "$chat_server" "$avsim" -server COMPARE -netport 7915 --exit-after 40 \
+        --log "$log/chat-server.log" >"$log/chat-server.out" 2>&1 &
+    chat_pids+=($!)
+    ip netns exec "$chat_server" tcpdump -i eth0 -s 0 -U -w "$recorded" "ip and host 10.88.0.1" \
+        2>"$log/chat-tcpdump.err" &
+    chat_pids+=($!)
+    for _ in $(seq 100); do
+        grep -q ' LISTEN ' "$log/chat-server.log" 2>/dev/null &&
+            grep -q listening "$log/chat-tcpdump.err" 2>/dev/null && break
+        sleep 0.1
+    done
+    grep -q ' LISTEN ' "$log/chat-server.log" && grep -q listening "$log/chat-tcpdump.err" || {
+        echo "the recorded game did not start (see $log/chat-server.log, chat-tcpdump.err)" >&2
+        exit 1
+    }
+    local host="host=10.88.0.1 port=7915"
+    timeout 30 ip netns exec "$chat_pilots" "$avsim" \
+        --bot "user=\"$(sjis アリス)\" $host aircraft=F-15C start=RW01 g=3 chat=\"1:$(sjis こんにちは、表示の確認です)\" chat=\"3:$(sjis ソ連機が接近中)\" leave=5" \
+        --bot "user=bravo $host aircraft=F-16C start=RW19 iff=1 g=5 chat=\"2:$(sjis 了解、ボブです)\" leave=6" \
+        --log "$log/chat-bots.log" >"$log/chat-bots.out" 2>&1 || status=$?
+    sleep 1 # the last segments and the connections' ends
+    end_chat_hosts
+    [[ $status -eq 0 && -s $recorded ]] || {
+        echo "the recorded game failed (see $log/chat-bots.out)" >&2
+        exit 1
+    }
+}
+record_chat
 
 # ---- the settings given to the programs ----
 
@@ -230,14 +312,31 @@ prepare() {
 
 clean_env=(env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin "HOME=$out/home" TZ=JST-9 LC_ALL=C.UTF-8
     "XDG_RUNTIME_DIR=$out/runtime")
+# What starts a program of the side: nothing, or Wine in the run's prefix (no .NET or HTML
+# engine, no menu entries on this host).
+launcher_a=()
+launcher_b=()
+if [[ -n $wine ]]; then
+    launcher_b=("WINEPREFIX=$out/wine-prefix" WINEDEBUG=-all
+        "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d" "$wine")
+    # The prefix's first Wine process makes it before any run, so that what Wine says then
+    # goes to a log of its own and not into a program's output.
+    "${clean_env[@]}" "${launcher_b[@]}" wineboot --init >"$out/debug/wine-prefix.log" 2>&1 || {
+        echo "Wine could not make its prefix (see $out/debug/wine-prefix.log)" >&2
+        exit 1
+    }
+    WINEPREFIX=$out/wine-prefix timeout 60 wineserver -w
+fi
 
 # replay SIDE PROGRAM NAME SETTINGS CAPTURE ARG...: one headless replay.
 replay() {
-    local program=$2 folder=$out/$1/$3 status=0
+    local program=$2 folder=$out/$1/$3 status=0 launcher=("${launcher_a[@]}")
+    [[ $1 == A ]] || launcher=("${launcher_b[@]}")
     prepare "$folder" "$4"
     (cd "$folder/work" &&
-        exec timeout 120 "${clean_env[@]}" "$program" --headless --replay "$out/captures/$5.pcap" \
-            "${@:6}") >"$folder/stdout" 2>"$folder/stderr" || status=$?
+        exec timeout 120 "${clean_env[@]}" "${launcher[@]}" "$program" --headless \
+            --replay "$out/captures/$5.pcap" "${@:6}") >"$folder/stdout" 2>"$folder/stderr" ||
+        status=$?
     echo "$status" >"$folder/exit-status"
     normalise "$folder"
 }
@@ -254,6 +353,10 @@ finish() {
         wait "$pid" 2>/dev/null || true
     done
     "$root/scripts/testhosts" down "$host" >/dev/null 2>&1 || true
+    end_chat_hosts
+    if [[ -n $wine && -d $out/wine-prefix ]]; then
+        WINEPREFIX=$out/wine-prefix timeout 30 wineserver -k >/dev/null 2>&1 || true
+    fi
 }
 trap finish EXIT
 
@@ -376,8 +479,10 @@ sheet() {
     normalise "$folder"
 }
 
-"$root/scripts/testhosts" up "$host" >/dev/null
-start_display
+if [[ -z $wine ]]; then
+    "$root/scripts/testhosts" up "$host" >/dev/null
+    start_display
+fi
 
 for side in A B; do
     if [[ $side == A ]]; then
@@ -388,16 +493,23 @@ for side in A B; do
     for capture in "${captures[@]}"; do
         replay "$side" "$avmoni" "avmoni-replay-$capture" "$settings/replay-avmoni" "$capture" \
             --local-address 10.88.0.1
+        if [[ $capture == chat ]]; then
+            clients=(--local-address 10.88.0.2)
+        else
+            clients=(--local-address 10.88.1.1 --local-address 10.88.1.2)
+        fi
         replay "$side" "$avclnt" "avclnt-replay-$capture" "$settings/replay-avclnt" "$capture" \
-            --local-address 10.88.1.1 --local-address 10.88.1.2
+            "${clients[@]}"
     done
     # Avclnt's tables in the middle of the game, where everyone is flying.
     for capture in whole cut; do
         replay "$side" "$avclnt" "avclnt-replay-$capture-100s" "$settings/replay-avclnt" \
             "$capture" --exit-after 100 --local-address 10.88.1.1 --local-address 10.88.1.2
     done
-    sheet "$side" "$avmoni" sheet-avmoni Avmoni.ini '^AVIORA Server Monitor' c
-    sheet "$side" "$avclnt" sheet-avclnt Avclnt.ini '^Avclnt' t
+    if [[ -z $wine ]]; then
+        sheet "$side" "$avmoni" sheet-avmoni Avmoni.ini '^AVIORA Server Monitor' c
+        sheet "$side" "$avclnt" sheet-avclnt Avclnt.ini '^Avclnt' t
+    fi
 done
 
 # ---- comparing ----
@@ -409,6 +521,9 @@ while IFS= read -r name; do
     b=$out/B/$name
     if [[ -d $a && -d $b ]] || { [[ -f $a && -f $b ]] && cmp -s "$a" "$b"; }; then
         echo "same $name"
+    elif [[ -f $a && -f $b ]] && cmp -s <(tr -d '\r' <"$a") <(tr -d '\r' <"$b"); then
+        echo "DIFFERENT $name (only in carriage returns: line ends CR LF against LF)"
+        different=$((different + 1))
     else
         echo "DIFFERENT $name"
         different=$((different + 1))

@@ -2,7 +2,7 @@
 
 #include "capture/adapter/system_addresses.h"
 #include "capture/core/raw_address.h"
-#include "capture/pcap/datagram_delivery.h"
+#include "capture/core/datagram_delivery.h"
 #include "capture/pcap/live_session.h"
 
 #include <QSocketNotifier>

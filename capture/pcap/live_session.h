@@ -4,7 +4,7 @@
 
 #include "capture/core/capture_code.h"
 #include "capture/core/capture_stats.h"
-#include "capture/pcap/datagram_delivery.h"
+#include "capture/core/datagram_delivery.h"
 #include "capture/core/interface_table.h"
 #include "capture/pcap/pcap_handle.h"
 

@@ -4,7 +4,7 @@
 // replay as the end of the file would.
 
 #include "capture/core/datagram_sink.h"
-#include "capture/pcap/pcap_replay.h"
+#include "capture/core/pcap_replay.h"
 #include "console/core/replay_driver.h"
 
 #include <filesystem>

@@ -13,7 +13,7 @@
 #include "common/text_file.h"
 #include "tests/capture/linux/peers.h"
 #include "tests/capture/linux/without_capability.h"
-#include "tests/capture/pcap/recording_sink.h"
+#include "tests/capture/recording_sink.h"
 #include "tests/common/temp_folder.h"
 #include "tests/support/linux/netns_scope.h"
 #include "tests/support/linux/test_hosts.h"

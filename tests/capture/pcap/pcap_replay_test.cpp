@@ -1,7 +1,7 @@
-#include "capture/pcap/pcap_replay.h"
+#include "capture/core/pcap_replay.h"
 
-#include "tests/capture/pcap/ipv4_bytes.h"
-#include "tests/capture/pcap/recording_sink.h"
+#include "tests/capture/ipv4_bytes.h"
+#include "tests/capture/recording_sink.h"
 #include "tests/common/temp_folder.h"
 #include "tests/support/pcap/pcap_writer.h"
 

@@ -1,9 +1,9 @@
-#include "capture/pcap/link_layer.h"
+#include "capture/core/link_layer.h"
+
+#include "capture/core/link_type.h"
 
 #include <cstddef>
 #include <cstdint>
-
-#include <pcap/dlt.h>
 
 namespace av {
 
@@ -49,8 +49,8 @@ std::optional<ByteView> afterEtherType(ByteView frame, std::size_t typeOffset) {
 
 std::optional<ByteView> afterFamily(ByteView frame) {
     const auto family = readU32Be(frame, 0);
-    // The family is in the byte order of the machine that wrote it (DLT_NULL) or in network
-    // order (DLT_LOOP); accept AF_INET either way.
+    // The family is in the byte order of the machine that wrote it (kNull) or in network
+    // order (kLoop); accept AF_INET either way.
     if (!family || (*family != kFamilyInet && *family != (kFamilyInet << 24)))
         return std::nullopt;
     return ipv4At(frame, kNullHeaderLength);
@@ -60,21 +60,22 @@ std::optional<ByteView> afterFamily(ByteView frame) {
 
 std::optional<ByteView> ipv4Datagram(int linkType, ByteView frame) {
     switch (linkType) {
-    case DLT_EN10MB:
+    case link_type::kEthernet:
         return afterEtherType(frame, kEthernetTypeOffset);
-    case DLT_LINUX_SLL:
+    case link_type::kLinuxCooked:
         return afterEtherType(frame, kCookedTypeOffset);
-    case DLT_LINUX_SLL2: {
+    case link_type::kLinuxCooked2: {
         const auto type = readU16Be(frame, 0);
         if (!type || *type != kEtherTypeIpv4)
             return std::nullopt;
         return ipv4At(frame, kCooked2Length);
     }
-    case DLT_RAW:
-    case DLT_IPV4:
+    case link_type::kRaw:
+    case link_type::kRawOldNumber:
+    case link_type::kIpv4:
         return ipv4At(frame, 0);
-    case DLT_NULL:
-    case DLT_LOOP:
+    case link_type::kNull:
+    case link_type::kLoop:
         return afterFamily(frame);
     default:
         return std::nullopt;

@@ -1,11 +1,11 @@
-#include "capture/pcap/datagram_delivery.h"
+#include "capture/core/datagram_delivery.h"
 
 #include "capture/core/checksum.h"
-#include "tests/capture/pcap/ipv4_bytes.h"
-#include "tests/capture/pcap/recording_sink.h"
+#include "capture/core/link_type.h"
+#include "tests/capture/ipv4_bytes.h"
+#include "tests/capture/recording_sink.h"
 
 #include <gtest/gtest.h>
-#include <pcap/dlt.h>
 
 namespace av {
 namespace {
@@ -25,7 +25,7 @@ TEST(DatagramDelivery, HandsOverTheDatagramWithItsTimestamp) {
     DatagramDelivery delivery;
     RecordingSink sink;
     const auto datagram = ipv4Bytes(1500);
-    ASSERT_TRUE(delivery.deliver(DLT_RAW, datagram, 1203498303000005, sink));
+    ASSERT_TRUE(delivery.deliver(link_type::kRaw, datagram, 1203498303000005, sink));
     ASSERT_EQ(sink.received.size(), 1u);
     EXPECT_EQ(sink.received[0].bytes, datagram);
     EXPECT_EQ(sink.received[0].micros, 1203498303000005);
@@ -36,7 +36,7 @@ TEST(DatagramDelivery, DeliversNothingForOtherProtocols) {
     RecordingSink sink;
     auto ipv6 = ipv4Bytes(80);
     ipv6[0] = 0x60;
-    EXPECT_FALSE(delivery.deliver(DLT_RAW, ipv6, 0, sink));
+    EXPECT_FALSE(delivery.deliver(link_type::kRaw, ipv6, 0, sink));
     EXPECT_TRUE(sink.received.empty());
 }
 
@@ -61,7 +61,7 @@ TEST_P(ZeroTotalLength, TakesItsLengthFromTheCapture) {
 
     DatagramDelivery delivery;
     RecordingSink sink;
-    ASSERT_TRUE(delivery.deliver(DLT_RAW, datagram, 42, sink));
+    ASSERT_TRUE(delivery.deliver(link_type::kRaw, datagram, 42, sink));
     ASSERT_EQ(sink.received.size(), 1u);
     const auto& got = sink.received[0].bytes;
     ASSERT_EQ(got.size(), expected);
@@ -85,7 +85,7 @@ TEST(DatagramDelivery, BareHeaderWithZeroLengthStaysAsCaptured) {
     const auto datagram = test::withZeroTotalLength(ipv4Bytes(20));
     DatagramDelivery delivery;
     RecordingSink sink;
-    ASSERT_TRUE(delivery.deliver(DLT_RAW, datagram, 0, sink));
+    ASSERT_TRUE(delivery.deliver(link_type::kRaw, datagram, 0, sink));
     ASSERT_EQ(sink.received.size(), 1u);
     EXPECT_EQ(sink.received[0].bytes, datagram);
 }
@@ -95,8 +95,8 @@ TEST(DatagramDelivery, ARepairedDatagramLeavesTheNextOneAlone) {
     RecordingSink sink;
     const auto big = ipv4Bytes(70000, 6, 1);
     const auto normal = ipv4Bytes(100, 6, 2);
-    ASSERT_TRUE(delivery.deliver(DLT_RAW, big, 1, sink));
-    ASSERT_TRUE(delivery.deliver(DLT_RAW, normal, 2, sink));
+    ASSERT_TRUE(delivery.deliver(link_type::kRaw, big, 1, sink));
+    ASSERT_TRUE(delivery.deliver(link_type::kRaw, normal, 2, sink));
     ASSERT_EQ(sink.received.size(), 2u);
     EXPECT_EQ(sink.received[1].bytes, normal);
 }

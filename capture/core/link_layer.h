@@ -9,7 +9,7 @@ namespace av {
 
 // The IPv4 datagram in `frame`, for the link types a Linux capture or a capture file brings:
 // Ethernet (with 802.1Q/802.1ad tags), Linux cooked v1 and v2, raw IP and BSD loopback/null.
-// `linkType` is the libpcap DLT value of the capture. nullopt for anything else: other link
+// `linkType` is one of link_type.h's numbers. nullopt for anything else: other link
 // types, other network protocols, a frame too short for its link header, or a datagram whose
 // version field is not 4.
 std::optional<ByteView> ipv4Datagram(int linkType, ByteView frame);

@@ -1,6 +1,6 @@
-#include "capture/pcap/datagram_delivery.h"
+#include "capture/core/datagram_delivery.h"
 
-#include "capture/pcap/link_layer.h"
+#include "capture/core/link_layer.h"
 
 #include <algorithm>
 

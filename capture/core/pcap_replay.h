@@ -1,7 +1,8 @@
 #pragma once
 // The offline capture: the datagrams of a pcap or pcapng file, delivered as the live capture
 // delivers them, each with the time it was captured at. The caller sets the pace (the console
-// front ends build their replay clock on the timestamps).
+// front ends build their replay clock on the timestamps). The same reader on every platform,
+// so a file replays alike everywhere.
 
 #include "capture/core/datagram_sink.h"
 
@@ -33,7 +34,7 @@ public:
     // Reads on to the next IPv4 datagram, skipping other frames, and delivers it.
     ReplayStep deliverNext(DatagramSink& sink);
 
-    // The reason of the last failure, in libpcap's words.
+    // The reason of the last failure, in the words libpcap uses for it.
     const std::string& error() const { return error_; }
 
 private:
