@@ -43,7 +43,8 @@ std::unique_ptr<QFileDialog> makePackFileDialog(QWidget* parent);
 // about overwriting: the build appends to the file it names. With `chosen`, it opens in that
 // file's folder with its name typed (the user declined to create it and chooses again).
 std::unique_ptr<QFileDialog> makeOutputFileDialog(QWidget* parent, const QString& chosen = {});
-// "<file> は存在しません。" and "ファイルを作成しますか?", Yes and No, captioned as the save dialog.
+// "<file> は存在しません。" and "ファイルを作成しますか?", Yes and No, captioned as the save
+// dialog.
 std::unique_ptr<QMessageBox> makeCreateOutputFileBox(QWidget* parent, const QString& file);
 std::unique_ptr<QMessageBox> makeNoAircraftFolderBox(QWidget* parent);
 // OK and Cancel, captioned with the program's name.

@@ -107,8 +107,8 @@ TEST(PacklistDialogs, ANewOutputFileIsChosenOnlyAfterTheUserAgreesToItsCreation)
         EXPECT_EQ(result.toStdString(), c.chosen ? file.string() : std::string());
         ASSERT_EQ(questions.texts.size(), static_cast<std::size_t>(c.questions));
         if (c.questions > 0) {
-            EXPECT_EQ(questions.texts[0],
-                      QString::fromStdString(file.string()) + u8(" は存在しません。\nファイルを作成しますか?"));
+            EXPECT_EQ(questions.texts[0], QString::fromStdString(file.string()) +
+                                              u8(" は存在しません。\nファイルを作成しますか?"));
         }
         ASSERT_EQ(saves.typed.size(), c.shown);
         // Back at the choice, the declined name is still typed in its folder.
