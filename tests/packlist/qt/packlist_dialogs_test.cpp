@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -45,8 +47,10 @@ TEST(PacklistDialogs, OutputIsSavedWithoutAnOverwriteQuestion) {
     EXPECT_EQ(dialog->directory().absolutePath(), QDir::current().absolutePath());
 }
 
-// While it lives, every save dialog that shows is answered by the next step: a file typed and
-// accepted, or (an empty path) cancelled. The name each one showed typed is recorded.
+// While it lives, every save dialog that shows is answered by the next step: a path typed into
+// its name field and accepted, or (an empty path) cancelled. What each one showed typed in that
+// field is recorded. A dialog still open after its answer is given it again, a few times at
+// most, then cancelled.
 class SaveDialogAnswers : public QObject {
 public:
     explicit SaveDialogAnswers(std::deque<std::filesystem::path> steps) : steps_(std::move(steps)) {
@@ -54,27 +58,38 @@ public:
         timer_.start(5);
     }
 
-    std::vector<QStringList> typed;
+    std::vector<QString> typed;
 
 private:
+    static constexpr int kTries = 20;
+
     void poll() {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QFileDialog*>(widget);
             if (!dialog || !dialog->isVisible())
                 continue;
-            typed.push_back(dialog->selectedFiles());
-            if (steps_.empty() || steps_.front().empty()) {
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            if (dialog != answering_.data()) {
+                answering_ = dialog;
+                tries_ = 0;
+                typed.push_back(name ? name->text() : QString());
+                answer_ = steps_.empty() ? std::filesystem::path() : steps_.front();
+                if (!steps_.empty())
+                    steps_.pop_front();
+            }
+            if (answer_.empty() || name == nullptr || ++tries_ > kTries) {
                 dialog->reject();
             } else {
-                dialog->selectFile(QString::fromStdString(steps_.front().string()));
+                name->setText(QString::fromStdString(answer_.string()));
                 static_cast<QDialog*>(dialog)->accept();
             }
-            if (!steps_.empty())
-                steps_.pop_front();
         }
     }
 
     std::deque<std::filesystem::path> steps_;
+    QPointer<QFileDialog> answering_;
+    std::filesystem::path answer_;
+    int tries_ = 0;
     QTimer timer_;
 };
 
@@ -113,7 +128,7 @@ TEST(PacklistDialogs, ANewOutputFileIsChosenOnlyAfterTheUserAgreesToItsCreation)
         ASSERT_EQ(saves.typed.size(), c.shown);
         // Back at the choice, the declined name is still typed in its folder.
         if (c.shown == 2) {
-            EXPECT_EQ(saves.typed[1], QStringList{QString::fromStdString(file.string())});
+            EXPECT_EQ(saves.typed[1], "Packlist_new.txt");
         }
         // Choosing makes no file: the build creates it when it appends.
         EXPECT_EQ(std::filesystem::exists(file), c.exists);
