@@ -223,6 +223,16 @@ TEST(AvmoniSayInput, ReadinessFollowsTheLimitersConnection) {
     EXPECT_EQ(heard, (std::vector<BroadcastReadiness>{BroadcastReadiness::Ready,
                                                       BroadcastReadiness::NotConnected}));
 
+    // The settings sheet switching the limiter off is heard at once, and so is the way back.
+    avmoni::SheetValues values = run.app->sheetValues();
+    values.glimit.enabled = false;
+    run.app->applySheet(values);
+    EXPECT_EQ(heard.back(), BroadcastReadiness::LimiterOff);
+    values.glimit.enabled = true;
+    run.parts->limiterMade->setConnected(true);
+    run.app->applySheet(values);
+    EXPECT_EQ(heard.back(), BroadcastReadiness::Ready);
+
     // Switched off, the limiter carries nothing, connected or not.
     SayRun off(false);
     EXPECT_EQ(off.app->broadcastReadiness(), BroadcastReadiness::LimiterOff);
