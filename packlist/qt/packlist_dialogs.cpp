@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -39,6 +40,10 @@ bool answeredOk(QMessageBox&, int code) {
     return code == QMessageBox::Ok;
 }
 
+bool answeredYes(QMessageBox&, int code) {
+    return code == QMessageBox::Yes;
+}
+
 } // namespace
 
 std::unique_ptr<QFileDialog> makePackFileDialog(QWidget* parent) {
@@ -50,15 +55,28 @@ std::unique_ptr<QFileDialog> makePackFileDialog(QWidget* parent) {
     return dialog;
 }
 
-std::unique_ptr<QFileDialog> makeOutputFileDialog(QWidget* parent) {
+std::unique_ptr<QFileDialog> makeOutputFileDialog(QWidget* parent, const QString& chosen) {
+    const QFileInfo again(chosen);
     auto dialog = std::make_unique<QFileDialog>(parent, text(packlist_ui::kChooseOutputTitle),
-                                                QDir::currentPath());
+                                                chosen.isEmpty() ? QDir::currentPath()
+                                                                 : again.absolutePath());
     dialog->setNameFilters(
         {text(packlist_ui::kTextFilesFilter), text(packlist_ui::kAllFilesFilter)});
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    if (!chosen.isEmpty())
+        dialog->selectFile(again.fileName());
     return dialog;
+}
+
+std::unique_ptr<QMessageBox> makeCreateOutputFileBox(QWidget* parent, const QString& file) {
+    auto box = std::make_unique<QMessageBox>(
+        QMessageBox::Warning, text(packlist_ui::kChooseOutputTitle),
+        text(packlist_ui::kCreateOutputQuestion).arg(QDir::toNativeSeparators(file)),
+        QMessageBox::Yes | QMessageBox::No, parent);
+    box->setDefaultButton(QMessageBox::Yes);
+    return box;
 }
 
 std::unique_ptr<QMessageBox> makeNoAircraftFolderBox(QWidget* parent) {
@@ -82,7 +100,20 @@ QString QtPacklistDialogs::choosePackFile(QWidget* parent) {
 }
 
 QString QtPacklistDialogs::chooseOutputFile(QWidget* parent) {
-    return runOnce(makeOutputFileDialog(parent), &chosenFile, QString());
+    // A No to the creation goes back to the choice, as the save dialog would stay open; a
+    // parent that went while a dialog was open ends the choice.
+    const QPointer<QWidget> owner(parent);
+    QString chosen;
+    for (;;) {
+        chosen = runOnce(makeOutputFileDialog(parent, chosen), &chosenFile, QString());
+        if (chosen.isEmpty() || QFileInfo::exists(chosen))
+            return chosen;
+        const bool create = runOnce(makeCreateOutputFileBox(parent, chosen), &answeredYes, false);
+        if (parent && !owner)
+            return QString();
+        if (create)
+            return chosen;
+    }
 }
 
 void QtPacklistDialogs::showNoAircraftFolder(QWidget* parent) {

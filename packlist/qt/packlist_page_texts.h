@@ -16,6 +16,9 @@ inline constexpr const char* kTextFilesFilter = "テキストファイル(*.txt)
 // "*.*" means every file to the game's home platform; here it would hide names without a dot.
 inline constexpr const char* kAllFilesFilter = "すべてのファイル(*)";
 
+// Asked before a build's output that does not exist yet is made; %1 is the chosen file.
+inline constexpr const char* kCreateOutputQuestion = "%1 は存在しません。\nファイルを作成しますか?";
+
 inline constexpr const char* kErrorCaption = "Error";
 inline constexpr const char* kSetAsPackFileQuestion = "規定のパック名リストに設定しますか?";
 

@@ -3,13 +3,15 @@
 #include "capture/core/capture_code.h"
 #include "chat/core/log_folder.h"
 #include "common/clock.h"
-#include "console/core/replay_clock.h"
 #include "console/adapter/console_stop_signals.h"
 #include "console/adapter/quit_after.h"
+#include "console/core/replay_clock.h"
 #include "server_monitor/app/app_options.h"
 #include "server_monitor/app/avmoni_console.h"
 #include "server_monitor/app/avmoni_replay.h"
+#include "server_monitor/app/avmoni_say_input.h"
 #include "server_monitor/app/cavmoniapp.h"
+#include "server_monitor/app/standard_input_lines.h"
 
 #include <QCoreApplication>
 
@@ -77,6 +79,9 @@ int runLive(const AvmoniOptions& options) {
         // The error log has the reason; a console has no window to stay silent in.
         printError("not capturing; see MoniErrLog.txt");
     }
+    // "SAY text" lines from whoever runs the console.
+    AvmoniSayInput say(app, stderr);
+    StandardInputLines input([&say](const InputLine& line) { say.takeLine(line); });
 
     QCoreApplication::exec();
     app.shutDown();
@@ -87,6 +92,7 @@ int runLive(const AvmoniOptions& options) {
 } // namespace
 
 int runAvmoniHeadless(int& argc, char** argv, const AvmoniOptions& options) {
+    keepStandardInputSlot(); // before the application opens its first descriptor
     QCoreApplication qapp(argc, argv);
     return options.replayFile ? runReplay(options) : runLive(options);
 }

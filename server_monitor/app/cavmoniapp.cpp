@@ -109,6 +109,8 @@ void CAvmoniApp::startLiveParts() {
     limiter_->Open();
     limiter_->setChatLog(settings().chatLog);
     limiter_->setChatHandler([this](const QByteArray& text) { emit chatLine(text); });
+    limiter_->setConnectionHandler(
+        [this](bool) { emit broadcastReadinessChanged(broadcastReadiness()); });
     if (glimit())
         limiter_->ConnectAsLimiter(kLoopbackAddress, settings().port);
     // 10. The capture, once everything that handles traffic is ready.
@@ -280,6 +282,7 @@ void CAvmoniApp::applySheet(const avmoni::SheetValues& values) {
         limiter_->Disconnect();
         if (dialog.glimit)
             limiter_->ConnectAsLimiter(kLoopbackAddress, data.port);
+        emit broadcastReadinessChanged(broadcastReadiness());
     }
     // 17: the server host's own section, which no other step reads or writes; and the two
     // values of [AvmoniDlg] that the sheet set.
@@ -321,6 +324,25 @@ void CAvmoniApp::announceRestart(std::int64_t secondsLeft) {
         return;
     limiter_->sendChatLine(
         gameTextFromDisplay(countdownMessage(serverHostSettings().countdownText, secondsLeft)));
+}
+
+BroadcastReadiness CAvmoniApp::broadcastReadiness() const {
+    if (!limiter_)
+        return BroadcastReadiness::NoLimiter;
+    if (!glimit())
+        return BroadcastReadiness::LimiterOff;
+    return limiter_->IsConnected() ? BroadcastReadiness::Ready : BroadcastReadiness::NotConnected;
+}
+
+CAvmoniApp::BroadcastOutcome CAvmoniApp::broadcast(std::string_view text) {
+    BroadcastOutcome outcome;
+    outcome.readiness = broadcastReadiness();
+    if (outcome.readiness != BroadcastReadiness::Ready)
+        return outcome;
+    outcome.line = buildBroadcastLine(limiter_->loginName(), text);
+    if (outcome.line.problem == BroadcastProblem::None)
+        outcome.sent = limiter_->sendWholeChatLine(outcome.line.line);
+    return outcome;
 }
 
 std::filesystem::path CAvmoniApp::packListPath() const {

@@ -12,8 +12,9 @@
 #include "common/error_log.h"
 #include "server_monitor/app/avmoni_app_options.h"
 #include "server_monitor/app/avmoni_capture.h"
-#include "server_monitor/settings/core/avmoni_sheet_values.h"
 #include "server_monitor/denylist/core/avmoni_deny_list.h"
+#include "server_monitor/glimiter/core/broadcast_line.h"
+#include "server_monitor/settings/core/avmoni_sheet_values.h"
 #include "server_monitor/settings/core/program_data_views.h"
 #include "server_monitor/settings/core/settings_store.h"
 #include "server_monitor/status/adapter/avmoni_status.h"
@@ -118,6 +119,18 @@ public:
         return settings_.section(section);
     }
 
+    // A line to every player, "(login name)text" through the G limiter's connection as the
+    // restart countdown goes (`text` is UTF-8; see broadcast_line.h for what is refused).
+    // Whether it can go now, and what happened to one: the readiness at the moment, the line
+    // as built, and whether the connection took it.
+    BroadcastReadiness broadcastReadiness() const;
+    struct BroadcastOutcome {
+        BroadcastReadiness readiness = BroadcastReadiness::NoLimiter;
+        BroadcastLine line;
+        bool sent = false;
+    };
+    BroadcastOutcome broadcast(std::string_view text);
+
     // The game server's commands, for the window's menus; nullptr without a supervision
     // (before start-up, a replay).
     ServerCommandTarget* serverCommands() { return supervision_.get(); }
@@ -168,6 +181,8 @@ signals:
     // A minute in which the capture lost datagrams or checksums failed: the console line
     // (captureHealthConsoleLine); the error log has its own line.
     void captureHealthReport(const QString& consoleLine);
+    // The G limiter logged in or its connection ended, or the settings sheet switched it.
+    void broadcastReadinessChanged(av::BroadcastReadiness readiness);
 
 private:
     // Live traffic is handled at the clock's own time, like every other event.

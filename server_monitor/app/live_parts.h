@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace av {
@@ -65,6 +66,15 @@ public:
     // One chat line in the game's form "(login name)text", `text` in the game's encoding;
     // false when not connected or the send failed.
     virtual bool sendChatLine(std::string_view text) = 0;
+    // A whole chat line as it is given (its login name in it already), in one chat frame;
+    // false when not connected or the send failed.
+    virtual bool sendWholeChatLine(std::string_view line) = 0;
+    // Logged in to the game server.
+    virtual bool IsConnected() const = 0;
+    // Called when the connection has been established (login sent) or has ended.
+    virtual void setConnectionHandler(std::function<void(bool connected)> handler) = 0;
+    // The name it logs in under, as the game has it.
+    virtual std::string loginName() const = 0;
 
     virtual GLimits limits() const = 0;
     virtual std::uint32_t damageInterval() const = 0;

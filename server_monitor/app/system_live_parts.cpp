@@ -67,6 +67,14 @@ public:
     bool sendChatLine(std::string_view text) override {
         return killer_.IsConnected() && killer_.SendChat(text, killer_.userName().view()) > 0;
     }
+    bool sendWholeChatLine(std::string_view line) override {
+        return killer_.IsConnected() && killer_.SendChat(line, {}) > 0;
+    }
+    bool IsConnected() const override { return killer_.IsConnected(); }
+    void setConnectionHandler(std::function<void(bool)> handler) override {
+        QObject::connect(&killer_, &CAvconnect::connectionChanged, &killer_, std::move(handler));
+    }
+    std::string loginName() const override { return std::string(killer_.userName().view()); }
 
     GLimits limits() const override { return killer_.limiter().limits(); }
     std::uint32_t damageInterval() const override { return killer_.limiter().damageInterval(); }

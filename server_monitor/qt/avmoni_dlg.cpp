@@ -7,6 +7,7 @@
 #include "server_monitor/app/cavmoniapp.h"
 #include "server_monitor/denylist/qt/deny_host_command.h"
 #include "server_monitor/qt/about_dlg.h"
+#include "server_monitor/qt/avmoni_chat_tab.h"
 #include "server_monitor/qt/avmoni_commands.h"
 #include "server_monitor/qt/avmoni_icon.h"
 #include "server_monitor/qt/avmoni_sheet.h"
@@ -54,7 +55,8 @@ CAvmoniDlg::CAvmoniDlg(CAvmoniApp& app, const Clock& clock, QWidget* parent)
         app_.listLayoutSection(avmoni::list_layout::kConnectListSection));
     monitorPage_ = new CMonitorDlg(app_.monitorLog(),
                                    app_.listLayoutSection(avmoni::list_layout::kLogListSection));
-    chatPage_ = new CChatDlg(app_.workingFolder());
+    chatTab_ = new CAvmoniChatTab(app_);
+    chatPage_ = &chatTab_->ChatPage();
     const BanHost ban = [this](std::string_view address, std::string_view comment) {
         return app_.banHost(address, comment);
     };
@@ -62,7 +64,7 @@ CAvmoniDlg::CAvmoniDlg(CAvmoniApp& app, const Clock& clock, QWidget* parent)
     AddDenyHostCommand(*monitorPage_, app_.monitorLog(), ban);
     tabs_->addTab(connectPage_, text(avmoni_ui::kTabConnect));
     tabs_->addTab(monitorPage_, text(avmoni_ui::kTabLog));
-    tabs_->addTab(chatPage_, text(avmoni_ui::kTabChat));
+    tabs_->addTab(chatTab_, text(avmoni_ui::kTabChat));
     connect(tabs_, &QTabWidget::currentChanged, this, &CAvmoniDlg::ShowTab);
 
     auto* layout = new QVBoxLayout(this);
@@ -95,7 +97,7 @@ CAvmoniDlg::~CAvmoniDlg() {
     // Each list writes its layout as it goes.
     delete monitorPage_;
     delete connectPage_;
-    delete chatPage_;
+    delete chatTab_;
 }
 
 void CAvmoniDlg::buildMenus() {

@@ -1,6 +1,7 @@
 #pragma once
 // CAvmoniDlg: the server monitor's main window. A resizable dialog whose client area is a tab
-// control with the pages "接続状況" (connections), "ログ" (user events) and "チャット" (chat);
+// control with the pages "接続状況" (connections), "ログ" (user events) and "チャット" (chat, with
+// the line that sends a message to every player, avmoni_chat_tab.h);
 // a menu bar; the caption "AVIORA Server Monitor" followed by two blanks and the status line,
 // renewed once a second; a tray icon that the window hides into when it is minimised (where the
 // desktop has a tray); the about box; and the window position kept in the settings file.
@@ -27,6 +28,7 @@ class QTabWidget;
 namespace av {
 
 class CAvmoniApp;
+class CAvmoniChatTab;
 class CChatDlg;
 class CConnectDlg;
 class CMonitorDlg;
@@ -63,6 +65,8 @@ public:
     CConnectDlg& ConnectPage() const { return *connectPage_; }
     CMonitorDlg& LogPage() const { return *monitorPage_; }
     CChatDlg& ChatPage() const { return *chatPage_; }
+    // The chat tab: the chat page and the line that sends a message to every player.
+    CAvmoniChatTab& ChatTab() const { return *chatTab_; }
     QTabWidget& Tabs() const { return *tabs_; }
     QMenuBar& MenuBar() const { return *menuBar_; }
     // The three menus; the commands of other parts are added to them. The settings menu shows
@@ -119,7 +123,8 @@ private:
     QTabWidget* tabs_ = nullptr;
     CConnectDlg* connectPage_ = nullptr;
     CMonitorDlg* monitorPage_ = nullptr;
-    CChatDlg* chatPage_ = nullptr;
+    CAvmoniChatTab* chatTab_ = nullptr;
+    CChatDlg* chatPage_ = nullptr; // inside the chat tab
     QSystemTrayIcon* tray_ = nullptr;
     bool closing_ = false;
 };

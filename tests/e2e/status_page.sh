@@ -4,7 +4,9 @@
 # loopback, and a bot named "<script>" that joins and chats in Japanese from the client host
 # once the page has loaded (see status_page_check.cjs).
 #
-#   tests/e2e/status_page.sh BUILD_FOLDER [SCREENSHOT_FILE]
+#   tests/e2e/status_page.sh BUILD_FOLDER [SCREENSHOT_FILE [CHART_SCREENSHOT_FILE]]
+#
+# The second screenshot is of the chart of players over the day, drawn from a fixture.
 #
 # playwright-core is installed into BUILD_FOLDER/npm-status on first use (node_modules stays
 # out of the sources). Exits 77 (skipped) without root, chromium, node or a reachable npm.
@@ -12,6 +14,7 @@ set -Eeuo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:?usage: status_page.sh BUILD_FOLDER [SCREENSHOT_FILE]}" && pwd)
 shot=${2:-$build/status_page.png}
+chart_shot=${3:-$build/status_chart.png}
 playwright_version=1.66.1
 
 skip() {
@@ -61,13 +64,13 @@ mkdir -p "$work"
 printf '[ProgramData]\r\nFolderPath=%s\r\nExeType=3\r\nHandleName=page%s\r\nPort=7915\r\nStartUp=1\r\nChatLog=1\r\n' \
     "$work/AVIORA" "$$" >"$work/Avmoni.ini"
 (cd "$work" && HOME=$work exec "$root/scripts/testhosts" exec "$server" "$avmoni" --headless \
-    --local-address "$server_ip" --status 9100 --exit-after 120 >"$out/avmoni.out" 2>"$out/avmoni.err") &
+    --local-address "$server_ip" --status 9100 --exit-after 180 >"$out/avmoni.out" 2>"$out/avmoni.err") &
 pids+=($!)
 
 export XDG_RUNTIME_DIR=$out/runtime HOME=$out
 mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
-"$root/scripts/testhosts" exec "$server" timeout 90 node "$root/tests/e2e/status_page_check.cjs" \
-    "http://127.0.0.1:9100/" "$out/ready" "$shot" >"$out/check.out" 2>"$out/check.err" &
+"$root/scripts/testhosts" exec "$server" timeout 150 node "$root/tests/e2e/status_page_check.cjs" \
+    "http://127.0.0.1:9100/" "$out/ready" "$shot" "$chart_shot" >"$out/check.out" 2>"$out/check.err" &
 check=$!
 
 for _ in $(seq 1 300); do
@@ -96,3 +99,4 @@ if [[ $status -ne 0 ]]; then
     exit 1
 fi
 echo "screenshot: $shot"
+echo "chart: $chart_shot"

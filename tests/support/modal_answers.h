@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     }
 
     std::vector<QString> texts;
+    // Answers for the next boxes, in the order they show, before `answer` takes over again.
+    std::deque<QMessageBox::StandardButton> next;
 
 private:
     void poll() {
@@ -32,7 +35,12 @@ private:
             auto* box = qobject_cast<QMessageBox*>(widget);
             if (box && box->isVisible()) {
                 texts.push_back(box->text());
-                box->done(answer_);
+                QMessageBox::StandardButton answer = answer_;
+                if (!next.empty()) {
+                    answer = next.front();
+                    next.pop_front();
+                }
+                box->done(answer);
             }
         }
     }

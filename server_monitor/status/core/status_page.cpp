@@ -29,6 +29,14 @@ ul { list-style: none; margin: 0; padding: 0; font-size: 13px; }
 li { border-bottom: 1px solid #eee; padding: 2px 0; }
 #login { display: none; padding: 12px; }
 .down { color: #b00; font-weight: bold; }
+#historyChart { width: 100%; height: auto; display: block; }
+#historyChart .grid { stroke: #e2e2e2; stroke-width: 1; }
+#historyChart .axis { stroke: #888; stroke-width: 1; }
+#historyChart .area { fill: #cfdcec; stroke: none; }
+#historyChart .line { fill: none; stroke: #2b4a6f; stroke-width: 1.5; }
+#historyChart text { font-size: 11px; fill: #555; }
+#historySummary { font-size: 13px; margin: 2px 0 0; }
+#historyNote { font-size: 13px; color: #666; margin: 8px 0; }
 </style>
 </head>
 <body>
@@ -40,6 +48,9 @@ li { border-bottom: 1px solid #eee; padding: 2px 0; }
 <table><thead><tr><th>接続時間</th><th>ユーザー名</th><th>IPアドレス</th><th>ホスト名</th>
 <th>ポート</th><th>状態</th><th>IFF</th><th>機体</th><th>収録パック</th></tr></thead>
 <tbody id="players"></tbody></table></section>
+<section class="wide"><h2>オンライン人数 (過去24時間)</h2>
+<svg id="historyChart" viewBox="0 0 960 200" role="img" aria-label="オンライン人数 (過去24時間)"></svg>
+<p id="historySummary"></p><p id="historyNote">読み込み中…</p></section>
 <section><h2>ログ</h2>
 <table><thead><tr><th>時刻</th><th>ユーザー名</th><th>IPアドレス</th><th>ポート</th><th>IFF</th>
 <th>機体</th><th>収録パック</th><th>スタートポジション</th></tr></thead>
@@ -103,13 +114,136 @@ function connect() {
     setTimeout(connect, 2000);
   };
 }
+// Players online over the last 24 hours: GET /history.json?per_minute=1 (one entry a minute,
+// oldest first), asked for at load and once a minute, drawn as SVG by this script alone.
+const svgNs = "http://www.w3.org/2000/svg";
+const historyRefreshMs = 60000;
+const historyMaxEntries = 1500; // a day of minutes, with room; anything older is not drawn
+const daySeconds = 86400;
+const plot = { left: 44, right: 950, top: 10, bottom: 176 };
+function svgNode(parent, name, attributes, text) {
+  const node = document.createElementNS(svgNs, name);
+  for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, String(value));
+  if (text !== undefined) node.textContent = text;
+  parent.appendChild(node);
+  return node;
+}
+function historyNote(text) {
+  el("historyChart").replaceChildren();
+  el("historyChart").style.display = "none";
+  el("historySummary").textContent = "";
+  el("historyNote").textContent = text;
+  el("historyNote").style.display = "block";
+}
+// The entries as drawn, oldest first; null when the answer is not the history's form.
+function historyMinutes(body) {
+  if (!body || !Array.isArray(body.per_minute)) return null;
+  const minutes = [];
+  for (const m of body.per_minute.slice(-historyMaxEntries)) {
+    if (!m || !Number.isFinite(m.t) || !Number.isFinite(m.players) || m.players < 0) return null;
+    minutes.push({ t: m.t, players: m.players });
+  }
+  return minutes.sort((a, b) => a.t - b.t);
+}
+// The axis' top and step: 1, 2 or 5 times a power of ten, at most five steps.
+function historyScale(most) {
+  for (let power = 1; ; power *= 10) {
+    for (const step of [power, 2 * power, 5 * power]) {
+      if (Math.ceil(most / step) <= 5) return { step, top: Math.max(step, Math.ceil(most / step) * step) };
+    }
+  }
+}
+function clockText(seconds) {
+  const d = new Date(seconds * 1000);
+  return String(d.getHours()).padStart(2, "0") + ":" + String(d.getMinutes()).padStart(2, "0");
+}
+function drawHistory(minutes) {
+  const chart = el("historyChart");
+  chart.replaceChildren();
+  const end = minutes[minutes.length - 1].t + 60; // the end of the current minute
+  const start = end - daySeconds;
+  const shown = minutes.filter((m) => m.t >= start);
+  let peak = shown[0];
+  for (const m of shown) if (m.players > peak.players) peak = m;
+  const scale = historyScale(Math.max(1, peak.players));
+  const x = (t) => (plot.left + (t - start) / daySeconds * (plot.right - plot.left)).toFixed(1);
+  const y = (n) => (plot.bottom - n / scale.top * (plot.bottom - plot.top)).toFixed(1);
+  svgNode(chart, "title", {}, "オンライン人数 (過去24時間)");
+  for (let n = 0; n <= scale.top; n += scale.step) {
+    svgNode(chart, "line", { class: n === 0 ? "axis" : "grid", x1: plot.left, x2: plot.right, y1: y(n), y2: y(n) });
+    svgNode(chart, "text", { x: plot.left - 6, y: Number(y(n)) + 4, "text-anchor": "end", class: "yLabel" }, String(n));
+  }
+  // A mark every three hours of local time.
+  for (let t = Math.ceil(start / 60) * 60; t <= end; t += 60) {
+    const d = new Date(t * 1000);
+    if (d.getMinutes() !== 0 || d.getHours() % 3 !== 0) continue;
+    svgNode(chart, "line", { class: "grid", x1: x(t), x2: x(t), y1: plot.top, y2: plot.bottom });
+    svgNode(chart, "text", { x: x(t), y: plot.bottom + 16, "text-anchor": "middle", class: "xLabel" }, clockText(t));
+  }
+  // Each minute is a step at its count; a minute missing from the answer breaks the line.
+  const runs = []; // each unbroken run: its path and its first minute
+  let previous = null;
+  for (const m of shown) {
+    if (previous === null || m.t !== previous.t + 60) {
+      if (previous !== null) runs[runs.length - 1].d += " H" + x(previous.t + 60);
+      runs.push({ d: "M" + x(m.t) + " " + y(m.players), first: m.t });
+    } else if (m.players !== previous.players) {
+      runs[runs.length - 1].d += " H" + x(m.t) + " V" + y(m.players);
+    }
+    previous = m;
+  }
+  runs[runs.length - 1].d += " H" + x(previous.t + 60);
+  const line = runs.map((r) => r.d).join(" ");
+  // The area under it: each run closed along the axis.
+  const area = runs.map((r) => r.d + " V" + y(0) + " H" + x(r.first) + " Z").join(" ");
+  svgNode(chart, "path", { class: "area", d: area });
+  svgNode(chart, "path", { class: "line", d: line });
+  chart.style.display = "block";
+  el("historyNote").style.display = "none";
+  const now = minutes[minutes.length - 1];
+  el("historySummary").textContent = "現在 " + now.players + " 人 / 最大 " + peak.players +
+      " 人 (" + clockText(peak.t) + ")";
+}
+let historyLoading = false;
+async function loadHistory() {
+  if (historyLoading) return;
+  historyLoading = true;
+  try {
+    const token = localStorage.getItem(tokenKey);
+    const headers = token ? { Authorization: "Bearer " + token } : {};
+    let answer;
+    try {
+      answer = await fetch("/history.json?per_minute=1", { headers, cache: "no-store" });
+    } catch (e) {
+      historyNote("人数の履歴を読めません (接続できません)");
+      return;
+    }
+    if (answer.status === 503) return historyNote("人数の履歴はありません (history unavailable)");
+    if (answer.status === 401) return historyNote("人数の履歴にはトークンが必要です");
+    if (!answer.ok) return historyNote("人数の履歴を読めません (HTTP " + answer.status + ")");
+    let minutes = null;
+    try {
+      minutes = historyMinutes(await answer.json());
+    } catch (e) {
+      minutes = null;
+    }
+    if (minutes === null) return historyNote("人数の履歴を読めません (形式が違います)");
+    if (minutes.length === 0) return historyNote("人数の履歴はまだありません");
+    drawHistory(minutes);
+  } finally {
+    historyLoading = false;
+  }
+}
 el("login").addEventListener("submit", (event) => {
   event.preventDefault();
   localStorage.setItem(tokenKey, el("token").value);
   el("login").style.display = "none";
   connect();
+  loadHistory();
 });
 connect();
+loadHistory();
+setInterval(loadHistory, historyRefreshMs);
 </script>
 </body>
 </html>

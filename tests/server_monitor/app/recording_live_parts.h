@@ -161,6 +161,23 @@ public:
         steps_.add("limiter chat " + std::string(text));
         return true;
     }
+    bool sendWholeChatLine(std::string_view line) override {
+        if (!steps_.limiterConnected)
+            return false;
+        steps_.add("limiter says " + std::string(line));
+        return true;
+    }
+    bool IsConnected() const override { return steps_.limiterConnected; }
+    void setConnectionHandler(std::function<void(bool)> handler) override {
+        connectionHandler_ = std::move(handler);
+    }
+    std::string loginName() const override { return limiterLoginName(limits_); }
+    // The connection comes or goes, as the game server's socket would tell.
+    void setConnected(bool connected) {
+        steps_.limiterConnected = connected;
+        if (connectionHandler_)
+            connectionHandler_(connected);
+    }
     GLimits limits() const override { return limits_; }
     std::uint32_t damageInterval() const override { return interval_; }
     LimiterDamageCounts damageCounts() const override { return {}; }
@@ -175,6 +192,7 @@ private:
     }
 
     PartSteps& steps_;
+    std::function<void(bool)> connectionHandler_;
     GLimits limits_;
     std::uint32_t interval_ = 0;
     bool chatLog_ = false;

@@ -295,12 +295,15 @@ TEST_F(SettingsSheet, PackListPageBuildsFromTheTypedFolderWithOkAndCancelDisable
         chooser.selectFile(QString::fromStdString(output));
         static_cast<QDialog&>(chooser).accept();
     });
+    // The output is new: its creation is agreed to, then the question at the end answered OK.
+    messages.next = {QMessageBox::Yes, QMessageBox::Ok};
     page.OnBuild();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !page.isBuilding(); }, 10000));
     EXPECT_EQ(okWhileBuilding, (std::vector<bool>{false, true}));
     EXPECT_EQ(test::readBytes(out / "built.txt"), "\r\nPack=air_jets\r\nF-16C\r\n");
+    EXPECT_EQ(message(1), output + " は存在しません。\nファイルを作成しますか?");
     // Asked whether the new list becomes the pack list: answered OK.
-    EXPECT_EQ(message(1), "規定のパック名リストに設定しますか?");
+    EXPECT_EQ(message(2), "規定のパック名リストに設定しますか?");
     s.OkButton().click();
     EXPECT_EQ(s.result(), QDialog::Accepted);
     EXPECT_EQ(s.Values().packFile, output);
