@@ -1,6 +1,7 @@
 // Avclnt: the AVIORA client monitor.
 #include "client_monitor/app/avclnt_headless.h"
 #include "client_monitor/qt/avclnt_window.h"
+#include "console/adapter/standard_streams.h"
 #include "console/adapter/window_start.h"
 #include "console/core/console_options.h"
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 int main(int argc, char* argv[]) {
+    av::useByteExactStandardStreams();
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     std::string error;
     const auto options = av::parseConsoleOptions(arguments, error);

@@ -5,14 +5,15 @@
 // the last line without its end is handed on and reading stops; the program runs on. So does a
 // descriptor that cannot be read (an error, or no standard input at all). On a terminal whose
 // foreground the program is not (started with "&"), nothing is read until it is brought to the
-// foreground, so the terminal never stops the program for reading.
+// foreground, so the terminal never stops the program for reading. How the input is waited
+// for is the platform's (its folder's standard_input_lines.cpp).
 
 #include "server_monitor/app/console_input.h"
 
 #include <QObject>
-#include <QTimer>
 
-class QSocketNotifier;
+#include <memory>
+#include <string_view>
 
 namespace av {
 
@@ -32,17 +33,18 @@ public:
     StandardInputLines& operator=(const StandardInputLines&) = delete;
 
     // Still reading (not at the end, no error).
-    bool reading() const { return notifier_ != nullptr; }
+    bool reading() const { return reader_ != nullptr; }
 
 private:
-    void onReadable();
-    void stop();
+    struct Reader;
+
+    void take(std::string_view bytes);
+    // The end of the input or a read error: the last line goes out, reading stops.
+    void finish();
 
     InputLineSplitter::LineHandler onLine_;
     InputLineSplitter splitter_;
-    QSocketNotifier* notifier_ = nullptr;
-    // While in the background of its terminal: a look once a second.
-    QTimer foregroundCheck_;
+    std::unique_ptr<Reader> reader_;
 };
 
 } // namespace av

@@ -1,4 +1,5 @@
 // Avmoni: the AVIORA server monitor.
+#include "console/adapter/standard_streams.h"
 #include "console/adapter/window_start.h"
 #include "server_monitor/app/avmoni_headless.h"
 #include "server_monitor/app/avmoni_options.h"
@@ -9,6 +10,7 @@
 #include <vector>
 
 int main(int argc, char* argv[]) {
+    av::useByteExactStandardStreams();
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     const av::AvmoniCommand command = av::parseAvmoniCommandLine(arguments);
     switch (command.action) {

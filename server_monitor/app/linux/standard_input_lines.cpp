@@ -1,6 +1,7 @@
 #include "server_monitor/app/standard_input_lines.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -26,6 +27,22 @@ bool inTerminalBackground() {
 
 } // namespace
 
+// read(2) on descriptor 0 when poll says it is readable.
+// The notifier is a child of the owner: it may end inside its own signal, so it goes with
+// deleteLater() when reading stops.
+struct StandardInputLines::Reader {
+    explicit Reader(QObject* owner)
+        : notifier(new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, owner)) {}
+    ~Reader() {
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+    }
+
+    QSocketNotifier* notifier;
+    // While in the background of its terminal: a look once a second.
+    QTimer foregroundCheck;
+};
+
 bool keepStandardInputSlot() {
     if (::fcntl(STDIN_FILENO, F_GETFD) != -1 || errno != EBADF)
         return true;
@@ -39,46 +56,38 @@ StandardInputLines::StandardInputLines(InputLineSplitter::LineHandler onLine, QO
     : QObject(parent), onLine_(std::move(onLine)) {
     if (::fcntl(STDIN_FILENO, F_GETFL) == -1)
         return;
-    notifier_ = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &StandardInputLines::onReadable);
-    foregroundCheck_.setSingleShot(true);
-    foregroundCheck_.setInterval(kForegroundCheckMs);
-    connect(&foregroundCheck_, &QTimer::timeout, this, [this] {
-        if (notifier_)
-            notifier_->setEnabled(true);
+    reader_ = std::make_unique<Reader>(this);
+    connect(reader_->notifier, &QSocketNotifier::activated, this, [this] {
+        if (inTerminalBackground()) {
+            reader_->notifier->setEnabled(false);
+            reader_->foregroundCheck.start();
+            return;
+        }
+        std::array<char, 4096> buffer{};
+        const ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+        if (n > 0)
+            take(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+        else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+            finish(); // the end of the input, or one that cannot be read (EIO, EISDIR, ...)
     });
+    reader_->foregroundCheck.setSingleShot(true);
+    reader_->foregroundCheck.setInterval(kForegroundCheckMs);
+    connect(&reader_->foregroundCheck, &QTimer::timeout, this,
+            [this] {
+                if (reader_)
+                    reader_->notifier->setEnabled(true);
+            });
 }
 
 StandardInputLines::~StandardInputLines() = default;
 
-void StandardInputLines::onReadable() {
-    if (!notifier_)
-        return;
-    if (inTerminalBackground()) {
-        notifier_->setEnabled(false);
-        foregroundCheck_.start();
-        return;
-    }
-    std::array<char, 4096> buffer{};
-    const ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
-    if (n > 0) {
-        splitter_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), onLine_);
-        return;
-    }
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-        return;
-    // The end of the input, or a descriptor that cannot be read (EIO, EISDIR, ...).
-    splitter_.finish(onLine_);
-    stop();
+void StandardInputLines::take(std::string_view bytes) {
+    splitter_.feed(bytes, onLine_);
 }
 
-void StandardInputLines::stop() {
-    foregroundCheck_.stop();
-    if (notifier_) {
-        notifier_->setEnabled(false);
-        notifier_->deleteLater();
-        notifier_ = nullptr;
-    }
+void StandardInputLines::finish() {
+    splitter_.finish(onLine_);
+    reader_.reset();
 }
 
 } // namespace av

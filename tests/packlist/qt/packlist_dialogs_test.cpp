@@ -147,7 +147,9 @@ TEST(PacklistDialogs, MessagesHaveTheirTextsCaptionsAndButtons) {
     EXPECT_EQ(question->standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
 
     const auto create = makeCreateOutputFileBox(nullptr, "/games/new.txt");
-    EXPECT_EQ(create->text(), u8("/games/new.txt は存在しません。\nファイルを作成しますか?"));
+    // The path as the system writes it ('\' on Windows).
+    EXPECT_EQ(create->text(), QDir::toNativeSeparators("/games/new.txt") +
+                                  u8(" は存在しません。\nファイルを作成しますか?"));
     EXPECT_EQ(create->windowTitle(), u8("保存ファイル名を指定"));
     EXPECT_EQ(create->standardButtons(), QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(static_cast<QAbstractButton*>(create->defaultButton()),
