@@ -69,11 +69,26 @@ void CAvmoniApp::startUp() {
     // 3. The folder "Log": the caller shows kLogFolderErrorMessage when it could not be made;
     //    the logs are tried regardless.
     logFolderReady_ = EnsureLogFolder(options_.workingFolder);
+    // 3a. The player history, below the folder "Log" (a replay keeps one only when given a
+    //     file); a file it cannot use is one line in the error log and no history.
+    startHistory();
     // 4. The pack list.
     traffic_.loadPackList(packListPath());
     // 5-10. The live parts (see startLiveParts).
     if (options_.live)
         startLiveParts();
+}
+
+void CAvmoniApp::startHistory() {
+    std::optional<std::filesystem::path> file = options_.historyFile;
+    if (!file && options_.live)
+        file = historyFileIn(options_.workingFolder);
+    if (!file)
+        return;
+    history_ = std::make_unique<AvmoniHistory>(*file, settings_.history(), clock_, errorLog_,
+                                               traffic_.table());
+    if (history_->available())
+        traffic_.setObserver(&history_->feed());
 }
 
 void CAvmoniApp::startLiveParts() {
@@ -178,9 +193,11 @@ void CAvmoniApp::shutDown() {
     started_ = false;
     // 0. The status server stops answering, before the parts it reads go.
     status_.reset();
-    // 1. The capture and the status timer stop.
+    // 1. The capture and the status timer stop; the history closes the sessions still open.
     stopCapture();
     statusTimer_.stop();
+    traffic_.setObserver(nullptr);
+    history_.reset();
     // 2. The G limiter closes its connection and stores AvVersion.
     limiter_.reset();
     // 3. The watch thread ends; a game server under control is left running.
@@ -203,6 +220,8 @@ void CAvmoniApp::shutDown() {
 
 const std::string& CAvmoniApp::tickStatus() {
     const std::string& text = traffic_.tickStatus();
+    if (history_)
+        history_->tick();
     emit statusChanged(QString::fromStdString(text));
     if (options_.live) {
         if (const auto line = capture_.lookAtHealth(clock_.nowSeconds(), traffic_.badChecksums()))

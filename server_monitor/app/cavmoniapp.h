@@ -14,6 +14,7 @@
 #include "server_monitor/app/avmoni_capture.h"
 #include "server_monitor/settings/core/avmoni_sheet_values.h"
 #include "server_monitor/denylist/core/avmoni_deny_list.h"
+#include "server_monitor/history/adapter/avmoni_history.h"
 #include "server_monitor/settings/core/program_data_views.h"
 #include "server_monitor/settings/core/settings_store.h"
 #include "server_monitor/status/adapter/avmoni_status.h"
@@ -157,6 +158,9 @@ public:
     const ErrorLog& errorLog() const { return errorLog_; }
     const CPacklist& packList() const { return traffic_.packList(); }
     const std::filesystem::path& workingFolder() const { return options_.workingFolder; }
+    // The player history, or nullptr when none is kept (a replay without a file, a file that
+    // could not be used, after shut-down).
+    AvmoniHistory* history() { return history_ && history_->available() ? history_.get() : nullptr; }
 
 signals:
     // A LOGIN, LOGOUT or JOIN row that the log list shows (texts are game bytes).
@@ -182,6 +186,7 @@ private:
     std::optional<std::size_t> denyEntryCount() const override;
     std::string siteName() const override { return workingFolder().filename().string(); }
     void startLiveParts();
+    void startHistory();
     void applyTrafficSettings() {
         traffic_.setSettings(trafficSettingsFrom(localAddresses_, settings()), options_.live);
     }
@@ -201,6 +206,8 @@ private:
 
     // Before the parts below, which write into its table and event log.
     TrafficWatch traffic_;
+    // Fed by the traffic's events; it reads the traffic's table.
+    std::unique_ptr<AvmoniHistory> history_;
     QTimer statusTimer_;
     std::unique_ptr<SettingsWriter> settingsWriter_;
     AvmoniCapture capture_;

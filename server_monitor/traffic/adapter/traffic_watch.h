@@ -65,6 +65,9 @@ public:
     void lookUpOnlineHostNames();
     // The connection list's "削除": the entry leaves the table.
     void clearConnection(std::size_t index) { table_.clear(table_[index]); }
+    // A second listener of the user events and chat, called with the entry before the event is
+    // shown (the history); nullptr for none. It must outlive its use.
+    void setObserver(TrafficListener* observer) { observer_ = observer; }
     // Waits until every host-name lookup started so far has ended.
     void waitForLookups() { lookups_.waitAll(); }
 
@@ -97,6 +100,11 @@ private:
         userEventRaised(UserEvent::Join, time, e);
     }
     void onChat(std::string_view text) override { emit capturedChat(text); }
+    void onChatFrom(std::int64_t time, const ConnectionEntry& e, std::string_view text) override {
+        if (observer_)
+            observer_->onChatFrom(time, e, text);
+        emit capturedChat(text);
+    }
     void userEventRaised(UserEvent event, std::int64_t packetTime, const ConnectionEntry& entry);
 
     const Clock& clock_;
@@ -110,6 +118,7 @@ private:
     DatagramHandler handler_;
     StatusLine statusLine_;
     std::uint64_t datagrams_ = 0;
+    TrafficListener* observer_ = nullptr;
     // Declared last, so it goes first: its end waits for the lookups, which write into the
     // table above.
     HostNameLookups lookups_;
