@@ -5,6 +5,7 @@
 #include "chat/core/chat_log.h"
 #include "chat/core/log_folder.h"
 #include "common/game_text.h"
+#include "server_monitor/app/avmoni_history_json.h"
 #include "server_monitor/glimiter/adapter/cavconnect.h"
 #include "server_monitor/supervision/core/restart_countdown.h"
 #include "server_monitor/traffic/core/captured_chat.h"
@@ -133,6 +134,8 @@ void CAvmoniApp::startLiveParts() {
     const StatusSource& source = *this;
     status_ = std::make_unique<AvmoniStatus>(source, clock_, AVMONI_VERSION);
     AvmoniStatus* status = status_.get();
+    status->setHistoryAnswerer(
+        [this](std::string_view query) { return historyJsonAnswer(history(), clock_, query); });
     connect(this, &CAvmoniApp::userEvent, status, &AvmoniStatus::onUserEvent);
     connect(this, &CAvmoniApp::chatLine, status, &AvmoniStatus::onChatLine);
     connect(this, &CAvmoniApp::statusChanged, status, &AvmoniStatus::onStatusLine);

@@ -63,6 +63,9 @@ public:
     bool listening() const { return server_ != nullptr; }
     quint16 port() const { return server_ ? server_->port() : 0; }
 
+    // Who answers /history.json, for this server and every one started later.
+    void setHistoryAnswerer(HistoryJsonAnswerer answerer);
+
     StatusSnapshot snapshot() const;
     bool alerting() const { return webhook_ != nullptr; }
 
@@ -73,6 +76,7 @@ private:
     const Clock& clock_;
     std::string version_;
     std::unique_ptr<StatusServer> server_;
+    HistoryJsonAnswerer history_;
     std::unique_ptr<WebhookSender> webhook_;
     AlertRateLimit alertLimit_;
     StatusEventRing events_;
