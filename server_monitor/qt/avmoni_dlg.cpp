@@ -6,6 +6,7 @@
 #include "desktop/qt/ui_text.h"
 #include "server_monitor/app/cavmoniapp.h"
 #include "server_monitor/denylist/qt/deny_host_command.h"
+#include "server_monitor/history/qt/history_page.h"
 #include "server_monitor/qt/about_dlg.h"
 #include "server_monitor/qt/avmoni_commands.h"
 #include "server_monitor/qt/avmoni_icon.h"
@@ -55,6 +56,8 @@ CAvmoniDlg::CAvmoniDlg(CAvmoniApp& app, const Clock& clock, QWidget* parent)
     monitorPage_ = new CMonitorDlg(app_.monitorLog(),
                                    app_.listLayoutSection(avmoni::list_layout::kLogListSection));
     chatPage_ = new CChatDlg(app_.workingFolder());
+    historyPage_ = new CHistoryPage(app_.history() ? app_.history()->file() : std::filesystem::path(),
+                                    clock);
     const BanHost ban = [this](std::string_view address, std::string_view comment) {
         return app_.banHost(address, comment);
     };
@@ -63,6 +66,7 @@ CAvmoniDlg::CAvmoniDlg(CAvmoniApp& app, const Clock& clock, QWidget* parent)
     tabs_->addTab(connectPage_, text(avmoni_ui::kTabConnect));
     tabs_->addTab(monitorPage_, text(avmoni_ui::kTabLog));
     tabs_->addTab(chatPage_, text(avmoni_ui::kTabChat));
+    tabs_->addTab(historyPage_, text(avmoni_ui::kTabHistory));
     connect(tabs_, &QTabWidget::currentChanged, this, &CAvmoniDlg::ShowTab);
 
     auto* layout = new QVBoxLayout(this);
@@ -96,6 +100,7 @@ CAvmoniDlg::~CAvmoniDlg() {
     delete monitorPage_;
     delete connectPage_;
     delete chatPage_;
+    delete historyPage_;
 }
 
 void CAvmoniDlg::buildMenus() {

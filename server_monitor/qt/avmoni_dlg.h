@@ -29,6 +29,7 @@ namespace av {
 class CAvmoniApp;
 class CChatDlg;
 class CConnectDlg;
+class CHistoryPage;
 class CMonitorDlg;
 class Clock;
 struct EventRow;
@@ -36,7 +37,7 @@ struct EventRow;
 class CAvmoniDlg : public QDialog {
     Q_OBJECT
 public:
-    enum Tab { kTabConnect = 0, kTabLog = 1, kTabChat = 2 };
+    enum Tab { kTabConnect = 0, kTabLog = 1, kTabChat = 2, kTabHistory = 3 };
     // The tray tip holds at most this many characters.
     static constexpr int kTipLength = 127;
 
@@ -63,6 +64,7 @@ public:
     CConnectDlg& ConnectPage() const { return *connectPage_; }
     CMonitorDlg& LogPage() const { return *monitorPage_; }
     CChatDlg& ChatPage() const { return *chatPage_; }
+    CHistoryPage& HistoryPage() const { return *historyPage_; }
     QTabWidget& Tabs() const { return *tabs_; }
     QMenuBar& MenuBar() const { return *menuBar_; }
     // The three menus; the commands of other parts are added to them. The settings menu shows
@@ -120,6 +122,7 @@ private:
     CConnectDlg* connectPage_ = nullptr;
     CMonitorDlg* monitorPage_ = nullptr;
     CChatDlg* chatPage_ = nullptr;
+    CHistoryPage* historyPage_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     bool closing_ = false;
 };

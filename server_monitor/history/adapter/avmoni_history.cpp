@@ -37,7 +37,7 @@ AvmoniHistory::AvmoniHistory(const std::filesystem::path& file,
                              const avmoni::HistorySettings& settings, const Clock& clock,
                              const ErrorLog& errorLog, const ConnectionTable& table,
                              QObject* parent)
-    : QObject(parent), clock_(clock), settings_(settings), table_(table),
+    : QObject(parent), file_(file), clock_(clock), settings_(settings), table_(table),
       recorder_(openStore(file, errorLog), errorLog), feed_(recorder_, table) {
     pruneTimer_.setSingleShot(true);
     connect(&pruneTimer_, &QTimer::timeout, this, [this] { prune(); });

@@ -31,6 +31,7 @@ public:
     ~AvmoniHistory() override;
 
     bool available() const { return recorder_.available(); }
+    const std::filesystem::path& file() const { return file_; }
     TrafficListener& feed() { return feed_; }
     HistoryRecorder& recorder() { return recorder_; }
     // The store for searches, or nullptr while there is no history.
@@ -41,6 +42,7 @@ public:
     void prune();
 
 private:
+    std::filesystem::path file_;
     const Clock& clock_;
     avmoni::HistorySettings settings_;
     const ConnectionTable& table_;
