@@ -1,0 +1,88 @@
+#include "server_monitor/history/qt/history_page.h"
+
+#include "common/clock.h"
+
+#include "../../common/temp_folder.h"
+#include "../../support/time_zone.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace av {
+namespace {
+
+class HistoryPage : public ::testing::Test {
+protected:
+    HistoryPage() {
+        std::string error;
+        auto store = HistoryStore::open(file(), HistoryStore::Access::Record, error);
+        std::int64_t id = 0;
+        store->openSession("Pilot01", 0x0A580101, 5001, "host1", 1000, id);
+        store->addFlight(id, 1010, "F-15C", "", "", 1);
+        store->addFlight(id, 1020, "F-16C", "", "", 2);
+        store->closeSession(id, 4723, SessionEnd::Logout, "");
+        store->openSession("pilot02", 0x0A580202, 5002, "", 2000, id);
+        store->closeSession(id, 2060, SessionEnd::Logout, "");
+        store->openSession("other", 0x0B000001, 5003, "", 3000, id);
+    }
+
+    std::filesystem::path file() const { return dir_.path() / "h.sqlite3"; }
+
+    // Shows the page (its first search) and waits for it.
+    void searchWith(CHistoryPage& page, const QString& text) {
+        QSignalSpy spy(&page, &CHistoryPage::searched);
+        page.SearchField().setText(text);
+        page.Search();
+        // A limit, not a measurement: a slow machine only waits longer.
+        ASSERT_TRUE(spy.wait(10000));
+        EXPECT_FALSE(page.Searching());
+    }
+
+    test::ScopedTimeZone tz_{"UTC"};
+    test::TempFolder dir_;
+    ManualClock clock_{5000};
+};
+
+TEST_F(HistoryPage, FindsByNameOrNetworkNewestFirstWithEachUsersTotal) {
+    CHistoryPage page(file(), clock_);
+    searchWith(page, QStringLiteral("PILOT"));
+    QTableWidget& rows = page.Sessions();
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.item(0, 3)->text().toStdString(), "pilot02");
+    EXPECT_EQ(rows.item(1, 0)->text().toStdString(), "1970-01-01 00:16:40");
+    EXPECT_EQ(rows.item(1, 1)->text().toStdString(), "1970-01-01 01:18:43");
+    EXPECT_EQ(rows.item(1, 2)->text().toStdString(), "1:02:03");
+    EXPECT_EQ(rows.item(1, 4)->text().toStdString(), "10.88.1.1");
+    EXPECT_EQ(rows.item(1, 5)->text().toStdString(), "host1");
+    EXPECT_EQ(rows.item(1, 6)->text().toStdString(), "F-15C, F-16C");
+    ASSERT_EQ(page.Users().rowCount(), 2);
+    EXPECT_EQ(page.Users().item(0, 0)->text().toStdString(), "Pilot01");
+    EXPECT_EQ(page.Users().item(0, 2)->text().toStdString(), "1:02:03");
+
+    searchWith(page, QStringLiteral("11.0.0.0/8"));
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.item(0, 1)->text().toStdString(), "-"); // still open
+    EXPECT_EQ(rows.item(0, 2)->text().toStdString(), "0:33:20");
+}
+
+TEST_F(HistoryPage, WithoutAHistoryItSaysSo) {
+    CHistoryPage page({}, clock_);
+    EXPECT_FALSE(page.SearchField().isEnabled());
+    EXPECT_FALSE(page.Summary().text().isEmpty());
+    page.Search();
+    EXPECT_FALSE(page.Searching());
+}
+
+TEST(HistoryDuration, HoursMinutesSeconds) {
+    EXPECT_EQ(historyDurationText(0).toStdString(), "0:00:00");
+    EXPECT_EQ(historyDurationText(3723).toStdString(), "1:02:03");
+    EXPECT_EQ(historyDurationText(-5).toStdString(), "0:00:00");
+    EXPECT_EQ(historyDurationText(100 * 3600).toStdString(), "100:00:00");
+}
+
+} // namespace
+} // namespace av
