@@ -137,6 +137,11 @@ std::unique_ptr<HistoryStore> HistoryStore::open(const std::filesystem::path& fi
     if (!store->readVersion(error))
         return nullptr;
     const bool readOnly = sqlite3_db_readonly(store->db_->handle(), "main") == 1;
+    if (readOnly && access == Access::Record) {
+        // SQLite opens a file it may not write for reading only, without a word.
+        error = "the history file cannot be written";
+        return nullptr;
+    }
     if (!readOnly) {
         // Full durability of every commit is not needed: with the journal, a killed process
         // loses nothing; only a crash of the whole machine may lose the last records.
