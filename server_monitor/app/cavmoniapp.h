@@ -76,9 +76,22 @@ public:
     // the local address of InterfaceNumber, its entry (address, host mask, the user name as
     // comment), then "ipfilter.txt" saved. False when the filter could not be added (the error
     // log says so) or no deny list is in force (before start-up, after shut-down, a replay).
-    bool banHost(std::string_view address, std::string_view comment) {
-        return denyList_ && denyList_->banHost(filterLocalAddress(), address, comment);
-    }
+    // With `seconds`, a timed ban (kBanDurationsSeconds): its expiry is kept in the history,
+    // so without a history it is refused. Every ban goes into the history with `by` (who gave
+    // it: kByWindow, kByConsole).
+    bool banHost(std::string_view address, std::string_view comment,
+                 std::optional<std::int64_t> seconds = std::nullopt,
+                 std::string_view by = kByWindow);
+    // Lifts the ban of an entry (the newest of that address and mask): its filter goes, the
+    // entry leaves the list and "ipfilter.txt"; the history records who lifted it. False when
+    // the list has no such entry.
+    bool unbanEntry(std::string_view address, std::string_view mask,
+                    std::string_view by = kByWindow);
+    // Lifts the timed bans whose time has run out: each leaves the filters, the list and the
+    // file, with one line in the event log. Run at start-up and once a minute.
+    void expireBans();
+    // Whether a ban can be given for a time (a history is kept and a deny list in force).
+    bool timedBansAvailable() const { return denyList_ && history_ && history_->available(); }
     // The connection list's "削除": the entry leaves the table.
     void clearConnection(std::size_t index) { traffic_.clearConnection(index); }
 
@@ -187,6 +200,7 @@ private:
     std::string siteName() const override { return workingFolder().filename().string(); }
     void startLiveParts();
     void startHistory();
+    void recordSheetBans(const std::vector<DenyEntry>& before, const std::vector<DenyEntry>& after);
     void applyTrafficSettings() {
         traffic_.setSettings(trafficSettingsFrom(localAddresses_, settings()), options_.live);
     }
@@ -209,6 +223,7 @@ private:
     // Fed by the traffic's events; it reads the traffic's table.
     std::unique_ptr<AvmoniHistory> history_;
     QTimer statusTimer_;
+    QTimer banExpiryTimer_;
     std::unique_ptr<SettingsWriter> settingsWriter_;
     AvmoniCapture capture_;
     // Only a live run puts the deny list in force; a replay leaves the firewall alone.

@@ -63,6 +63,22 @@ CAvmoniDlg::CAvmoniDlg(CAvmoniApp& app, const Clock& clock, QWidget* parent)
     };
     AddDenyHostCommand(*connectPage_, ban);
     AddDenyHostCommand(*monitorPage_, app_.monitorLog(), ban);
+    const TimedBanHost timedBan = [this](std::string_view address, std::string_view comment,
+                                         std::int64_t seconds) {
+        return app_.banHost(address, comment, seconds);
+    };
+    AddTimedDenyHostCommands(*connectPage_, timedBan, app_.timedBansAvailable());
+    AddTimedDenyHostCommands(*monitorPage_, app_.monitorLog(), timedBan,
+                             app_.timedBansAvailable());
+    historyPage_->SetBanActions(
+        {[this](std::string_view address, std::string_view comment,
+                std::optional<std::int64_t> seconds) {
+             return app_.banHost(address, comment, seconds);
+         },
+         [this](std::string_view address, std::string_view mask) {
+             return app_.unbanEntry(address, mask);
+         },
+         app_.timedBansAvailable()});
     tabs_->addTab(connectPage_, text(avmoni_ui::kTabConnect));
     tabs_->addTab(monitorPage_, text(avmoni_ui::kTabLog));
     tabs_->addTab(chatPage_, text(avmoni_ui::kTabChat));

@@ -23,7 +23,7 @@ CAvmoniSheet::CAvmoniSheet(const avmoni::SheetValues& values,
             [this](bool building) { EnableOkCancel(!building); });
     connect(this, &QDialog::accepted, this,
             [this] { filled_.packFile = packlist_->packFile().toStdString(); });
-    ipfilter_ = new CIpfilterPage(values.denyList);
+    ipfilter_ = new CIpfilterPage(values.denyList, values.denyExpiries);
     glimit_ = new CGlimitPage(values.glimit);
     serverHost_ = new CServerHostPage(values.serverHost);
     AddPage(bootconf_, text("起動設定"));

@@ -446,6 +446,114 @@ bool HistoryStore::search(const HistoryQuery& query, std::size_t limit, std::int
     return true;
 }
 
+bool HistoryStore::recordBan(std::string_view address, std::string_view mask,
+                             std::string_view comment, std::int64_t time,
+                             std::optional<std::int64_t> expires, std::string_view by,
+                             std::int64_t& id) {
+    SqliteStatement insert = db_->prepare(
+        "INSERT INTO bans (address, mask, comment, banned_at, expires, banned_by) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    if (!insert.prepared()) {
+        lastError_ = db_->message();
+        return false;
+    }
+    insert.bindText(1, address);
+    insert.bindText(2, mask);
+    insert.bindBlob(3, comment);
+    insert.bind(4, time);
+    if (expires)
+        insert.bind(5, *expires);
+    else
+        insert.bindNull(5);
+    insert.bindText(6, by);
+    if (!done(insert))
+        return false;
+    id = db_->lastInsertId();
+    return true;
+}
+
+bool HistoryStore::liftBan(std::string_view address, std::string_view mask, std::int64_t time,
+                           std::string_view by) {
+    SqliteStatement update = db_->prepare(
+        "UPDATE bans SET lifted_at = ?3, lifted_by = ?4 WHERE id = (SELECT id FROM bans WHERE "
+        "address = ?1 AND mask = ?2 AND lifted_at IS NULL ORDER BY id DESC LIMIT 1)");
+    if (!update.prepared()) {
+        lastError_ = db_->message();
+        return false;
+    }
+    update.bindText(1, address);
+    update.bindText(2, mask);
+    update.bind(3, time);
+    update.bindText(4, by);
+    return done(update);
+}
+
+bool HistoryStore::readBans(SqliteStatement& rows, std::vector<BanRecord>& bans) {
+    bans.clear();
+    int code;
+    while ((code = rows.step()) == SQLITE_ROW) {
+        BanRecord b;
+        b.id = rows.integer(0);
+        b.address = rows.bytes(1);
+        b.mask = rows.bytes(2);
+        b.comment = rows.bytes(3);
+        b.bannedAt = rows.integer(4);
+        if (!rows.isNull(5))
+            b.expires = rows.integer(5);
+        b.bannedBy = rows.bytes(6);
+        if (!rows.isNull(7))
+            b.liftedAt = rows.integer(7);
+        b.liftedBy = rows.bytes(8);
+        bans.push_back(std::move(b));
+    }
+    if (code != SQLITE_DONE) {
+        lastError_ = db_->message();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+constexpr std::string_view kBanColumns =
+    "SELECT id, address, mask, comment, banned_at, expires, banned_by, lifted_at, "
+    "coalesce(lifted_by, '') FROM bans ";
+} // namespace
+
+bool HistoryStore::dueBans(std::int64_t now, std::vector<BanRecord>& bans) {
+    SqliteStatement rows = db_->prepare(std::string(kBanColumns) +
+                                        "WHERE lifted_at IS NULL AND expires <= ?1 ORDER BY "
+                                        "expires, id");
+    if (!rows.prepared()) {
+        lastError_ = db_->message();
+        return false;
+    }
+    rows.bind(1, now);
+    return readBans(rows, bans);
+}
+
+bool HistoryStore::timedBansInForce(std::vector<BanRecord>& bans) {
+    SqliteStatement rows = db_->prepare(std::string(kBanColumns) +
+                                        "WHERE lifted_at IS NULL AND expires IS NOT NULL "
+                                        "ORDER BY expires, id");
+    if (!rows.prepared()) {
+        lastError_ = db_->message();
+        return false;
+    }
+    return readBans(rows, bans);
+}
+
+bool HistoryStore::recentBans(std::size_t limit, std::vector<BanRecord>& bans) {
+    SqliteStatement rows =
+        db_->prepare(std::string(kBanColumns) + "ORDER BY max(banned_at, coalesce(lifted_at, 0)) "
+                                                "DESC, id DESC LIMIT ?1");
+    if (!rows.prepared()) {
+        lastError_ = db_->message();
+        return false;
+    }
+    rows.bind(1, static_cast<std::int64_t>(limit));
+    return readBans(rows, bans);
+}
+
 bool HistoryStore::sessionSpans(std::int64_t from, std::int64_t to,
                                 std::vector<SessionSpan>& spans) {
     spans.clear();

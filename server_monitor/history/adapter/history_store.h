@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,20 @@ public:
     // before `before`, and chat older than it. Returns how many sessions, or -1.
     int prune(std::int64_t before, int batch);
 
+    // A ban given: `expires` nullopt for a permanent one.
+    bool recordBan(std::string_view address, std::string_view mask, std::string_view comment,
+                   std::int64_t time, std::optional<std::int64_t> expires, std::string_view by,
+                   std::int64_t& id);
+    // The ban in force of that address and mask (the newest), if any, lifted now.
+    bool liftBan(std::string_view address, std::string_view mask, std::int64_t time,
+                 std::string_view by);
+    // Bans in force whose time has run out at `now`, oldest expiry first.
+    bool dueBans(std::int64_t now, std::vector<BanRecord>& bans);
+    // The bans in force that have an expiry.
+    bool timedBansInForce(std::vector<BanRecord>& bans);
+    // The newest `limit` bans, given or lifted.
+    bool recentBans(std::size_t limit, std::vector<BanRecord>& bans);
+
     // `now` gives open sessions their length so far.
     bool search(const HistoryQuery& query, std::size_t limit, std::int64_t now,
                 HistorySearchResult& result);
@@ -72,6 +87,7 @@ private:
     bool prepareWrites(std::string& error);
     bool userId(std::string_view user, std::int64_t& id);
     bool done(SqliteStatement& statement);
+    bool readBans(SqliteStatement& statement, std::vector<BanRecord>& bans);
 
     std::unique_ptr<SqliteDatabase> db_;
     int version_ = 0;

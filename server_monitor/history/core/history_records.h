@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace av {
@@ -40,6 +41,26 @@ struct HistoryUserTotal {
     std::int64_t sessions = 0;
     std::int64_t seconds = 0;
 };
+
+// One ban given to the deny list, and its lifting. Who: "window" (the lists' and the history
+// tab's commands, the deny-list page), "console", "expiry" (a timed ban that ran out).
+struct BanRecord {
+    std::int64_t id = 0;
+    std::string address; // as "ipfilter.txt" keeps it
+    std::string mask;
+    std::string comment; // game bytes
+    std::int64_t bannedAt = 0;
+    std::optional<std::int64_t> expires; // nullopt: permanent
+    std::string bannedBy;
+    std::optional<std::int64_t> liftedAt;
+    std::string liftedBy;
+
+    bool inForce() const { return !liftedAt.has_value(); }
+};
+
+inline constexpr std::string_view kByWindow = "window";
+inline constexpr std::string_view kByConsole = "console";
+inline constexpr std::string_view kByExpiry = "expiry";
 
 struct HistoryTotals {
     std::int64_t sessions = 0;

@@ -8,7 +8,7 @@
 
 namespace av {
 
-inline constexpr std::array<std::string_view, 2> kHistorySchemaSteps{
+inline constexpr std::array<std::string_view, 3> kHistorySchemaSteps{
     // 1: sessions (addresses as whole numbers, so a network is a range of an index), the
     //    flights they joined and the chat their clients sent.
     R"sql(
@@ -61,6 +61,24 @@ INSERT INTO users (name, folded) SELECT DISTINCT user, CAST(lower(CAST(user AS T
 ALTER TABLE sessions ADD COLUMN user_id INTEGER REFERENCES users (id);
 UPDATE sessions SET user_id = (SELECT id FROM users WHERE users.name = sessions.user);
 CREATE INDEX sessions_by_user ON sessions (user_id, login);
+)sql",
+    // 3: the bans given and lifted, with who gave them and for how long. A timed ban's expiry
+    //    is kept only here ("ipfilter.txt" keeps its three fields); the entry in force is the
+    //    one whose ban is not lifted.
+    R"sql(
+CREATE TABLE bans (
+    id INTEGER PRIMARY KEY,
+    address TEXT NOT NULL,
+    mask TEXT NOT NULL,
+    comment BLOB NOT NULL,
+    banned_at INTEGER NOT NULL,
+    expires INTEGER,
+    banned_by TEXT NOT NULL,
+    lifted_at INTEGER,
+    lifted_by TEXT
+);
+CREATE INDEX bans_in_force ON bans (expires) WHERE lifted_at IS NULL;
+CREATE INDEX bans_by_time ON bans (banned_at);
 )sql",
 };
 

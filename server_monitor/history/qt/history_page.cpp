@@ -5,6 +5,7 @@
 #include "common/time_format.h"
 #include "desktop/qt/ui_text.h"
 #include "server_monitor/history/core/history_lines.h"
+#include "server_monitor/denylist/qt/deny_host_command.h"
 #include "server_monitor/history/core/ipv4_range.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
@@ -28,6 +30,21 @@ namespace {
 constexpr std::array<const char*, 7> kSessionColumns{
     "ログイン", "ログアウト", "時間", "ユーザー名", "IPアドレス", "ホスト名", "機体"};
 constexpr std::array<const char*, 3> kUserColumns{"ユーザー名", "セッション", "合計時間"};
+constexpr std::array<const char*, 7> kBanColumns{"日時",   "IPアドレス", "サブネットマスク", "コメント",
+                                                 "期限", "禁止",       "解除"};
+constexpr const char* kUnbanLabel = "アクセス禁止を解除(&U)";
+// Bans listed at most, newest first.
+constexpr std::size_t kBansShown = 200;
+
+QString whoText(std::string_view by) {
+    if (by == kByWindow)
+        return text("ウィンドウ");
+    if (by == kByConsole)
+        return text("コンソール");
+    if (by == kByExpiry)
+        return text("期限切れ");
+    return QString::fromStdString(std::string(by));
+}
 constexpr const char* kSearchHint = "ユーザー名の一部、IPアドレスまたはネットワーク (A.B.C.D/N)";
 constexpr const char* kSearchLabel = "検索(&S)";
 constexpr const char* kFromLabel = "開始日";
@@ -103,6 +120,17 @@ CHistoryPage::CHistoryPage(std::filesystem::path file, const Clock& clock, QWidg
     sessions_ = makeTable(this, kSessionColumns.data(), static_cast<int>(kSessionColumns.size()));
     users_ = makeTable(this, kUserColumns.data(), static_cast<int>(kUserColumns.size()));
     summary_ = new QLabel(this);
+    bans_ = makeTable(this, kBanColumns.data(), static_cast<int>(kBanColumns.size()));
+    for (QTableWidget* table : {sessions_, bans_})
+        table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sessions_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (QMenu* m = SessionMenu(sessions_->rowAt(at.y())))
+            m->popup(sessions_->viewport()->mapToGlobal(at));
+    });
+    connect(bans_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (QMenu* m = BanMenu(bans_->rowAt(at.y())))
+            m->popup(bans_->viewport()->mapToGlobal(at));
+    });
 
     auto* top = new QHBoxLayout;
     top->addWidget(field_, 1);
@@ -116,9 +144,14 @@ CHistoryPage::CHistoryPage(std::filesystem::path file, const Clock& clock, QWidg
     split->addWidget(users_);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
+    auto* rows = new QSplitter(Qt::Vertical, this);
+    rows->addWidget(split);
+    rows->addWidget(bans_);
+    rows->setStretchFactor(0, 3);
+    rows->setStretchFactor(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(split, 1);
+    layout->addWidget(rows, 1);
     layout->addWidget(summary_);
 
     if (file_.empty()) {
@@ -176,7 +209,8 @@ void CHistoryPage::start(HistoryQuery query) {
         if (!store_)
             store_ = HistoryStore::open(file_, HistoryStore::Access::Search, outcome->error);
         if (store_) {
-            outcome->ok = store_->search(query, kSessionsShown, now, outcome->result);
+            outcome->ok = store_->search(query, kSessionsShown, now, outcome->result) &&
+                          store_->recentBans(kBansShown, outcome->bans);
             if (!outcome->ok) {
                 outcome->error = store_->lastError();
                 store_.reset(); // the next search opens the file again
@@ -198,9 +232,50 @@ void CHistoryPage::start(HistoryQuery query) {
     });
 }
 
+QMenu* CHistoryPage::SessionMenu(int row) {
+    if (row < 0 || row >= static_cast<int>(shownSessions_.size()) || !banActions_.ban)
+        return nullptr;
+    const HistorySession& s = shownSessions_[static_cast<std::size_t>(row)];
+    const DenyHostTarget target{dottedIpv4(s.address), s.userName};
+    delete menu_;
+    menu_ = new QMenu(this);
+    QAction* permanent = menu_->addAction(QString::fromUtf8(kTextDenyHost));
+    connect(permanent, &QAction::triggered, this, [this, target] {
+        (void)banActions_.ban(target.address, target.userName, std::nullopt);
+        Search();
+    });
+    AddTimedBanMenu(
+        *menu_, *this, [target] { return std::optional<DenyHostTarget>(target); },
+        [this](std::string_view address, std::string_view comment, std::int64_t seconds) {
+            const bool banned = banActions_.ban(address, comment, seconds);
+            Search();
+            return banned;
+        },
+        banActions_.timedBans);
+    return menu_;
+}
+
+QMenu* CHistoryPage::BanMenu(int row) {
+    if (row < 0 || row >= static_cast<int>(shownBans_.size()) || !banActions_.unban)
+        return nullptr;
+    const BanRecord& b = shownBans_[static_cast<std::size_t>(row)];
+    delete menu_;
+    menu_ = new QMenu(this);
+    QAction* unban = menu_->addAction(text(kUnbanLabel));
+    unban->setEnabled(b.inForce());
+    connect(unban, &QAction::triggered, this, [this, address = b.address, mask = b.mask] {
+        (void)banActions_.unban(address, mask);
+        Search();
+    });
+    return menu_;
+}
+
 void CHistoryPage::showOutcome(const Outcome& outcome) {
     sessions_->setRowCount(0);
     users_->setRowCount(0);
+    bans_->setRowCount(0);
+    shownSessions_.clear();
+    shownBans_.clear();
     if (!outcome.ok) {
         summary_->setText(text("履歴を読めません: ") + QString::fromStdString(outcome.error));
         emit searched();
@@ -233,6 +308,22 @@ void CHistoryPage::showOutcome(const Outcome& outcome) {
         users_->setItem(row, 2, item(historyDurationText(u.seconds), true));
     }
     users_->resizeColumnsToContents();
+    shownSessions_ = r.sessions;
+    shownBans_ = outcome.bans;
+    bans_->setRowCount(static_cast<int>(shownBans_.size()));
+    for (int row = 0; row < static_cast<int>(shownBans_.size()); ++row) {
+        const BanRecord& b = shownBans_[static_cast<std::size_t>(row)];
+        bans_->setItem(row, 0, item(timeText(b.bannedAt)));
+        bans_->setItem(row, 1, item(QString::fromStdString(b.address)));
+        bans_->setItem(row, 2, item(QString::fromStdString(b.mask)));
+        bans_->setItem(row, 3, item(gameQString(b.comment)));
+        bans_->setItem(row, 4, item(b.expires ? timeText(*b.expires) : text("無期限")));
+        bans_->setItem(row, 5, item(whoText(b.bannedBy)));
+        bans_->setItem(row, 6,
+                       item(b.liftedAt ? timeText(*b.liftedAt) + " " + whoText(b.liftedBy)
+                                       : QString()));
+    }
+    bans_->resizeColumnsToContents();
     summary_->setText(text("セッション ") + QString::number(r.totals.sessions) + text("  合計 ") +
                       historyDurationText(r.totals.seconds) +
                       (r.sessions.size() < static_cast<std::size_t>(r.totals.sessions)

@@ -10,6 +10,9 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
+#include <string_view>
+#include <vector>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -18,12 +21,23 @@ class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTableWidget;
 
 namespace av {
 
 class Clock;
+
+// What the page can do to the deny list: a ban of a session's address (permanent, or for
+// `seconds`), and the lifting of a ban in force.
+struct HistoryBanActions {
+    std::function<bool(std::string_view address, std::string_view comment,
+                       std::optional<std::int64_t> seconds)>
+        ban;
+    std::function<bool(std::string_view address, std::string_view mask)> unban;
+    bool timedBans = false;
+};
 
 class CHistoryPage : public QWidget {
     Q_OBJECT
@@ -37,12 +51,20 @@ public:
 
     // Runs the search of the fields as they are.
     void Search();
+    // Offers bans on the sessions' menu and the lifting of bans on the bans' list.
+    void SetBanActions(HistoryBanActions actions) { banActions_ = std::move(actions); }
+    // The menus of a session row and of a ban row, as a right click opens them (nullptr when
+    // the row has nothing to offer).
+    QMenu* SessionMenu(int row);
+    QMenu* BanMenu(int row);
     // Whether a search is on its way.
     bool Searching() const { return worker_.joinable() && !done_; }
 
     QLineEdit& SearchField() const { return *field_; }
     QTableWidget& Sessions() const { return *sessions_; }
     QTableWidget& Users() const { return *users_; }
+    // Bans given and lifted, newest first.
+    QTableWidget& Bans() const { return *bans_; }
     QLabel& Summary() const { return *summary_; }
 
 signals:
@@ -57,6 +79,7 @@ private:
         bool ok = false;
         std::string error;
         HistorySearchResult result;
+        std::vector<BanRecord> bans;
     };
     HistoryQuery queryOfFields() const;
     void start(HistoryQuery query);
@@ -72,6 +95,11 @@ private:
     QPushButton* searchButton_ = nullptr;
     QTableWidget* sessions_ = nullptr;
     QTableWidget* users_ = nullptr;
+    QTableWidget* bans_ = nullptr;
+    QMenu* menu_ = nullptr;
+    HistoryBanActions banActions_;
+    std::vector<HistorySession> shownSessions_;
+    std::vector<BanRecord> shownBans_;
     QLabel* summary_ = nullptr;
     bool shownOnce_ = false;
 

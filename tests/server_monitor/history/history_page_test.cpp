@@ -5,7 +5,9 @@
 #include "../../common/temp_folder.h"
 #include "../../support/time_zone.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -75,6 +77,66 @@ TEST_F(HistoryPage, WithoutAHistoryItSaysSo) {
     EXPECT_FALSE(page.Summary().text().isEmpty());
     page.Search();
     EXPECT_FALSE(page.Searching());
+}
+
+// A session's menu bans its address with the user name as comment, for good or for a time; the
+// bans' list lifts a ban in force; each action searches again, so the list shows it.
+TEST_F(HistoryPage, BansFromASessionAndUnbansFromTheBansList) {
+    CHistoryPage page(file(), clock_);
+    std::vector<std::string> calls;
+    page.SetBanActions(
+        {[&](std::string_view address, std::string_view comment,
+             std::optional<std::int64_t> seconds) {
+             calls.push_back("ban " + std::string(address) + " " + std::string(comment) + " " +
+                             (seconds ? std::to_string(*seconds) : std::string("forever")));
+             std::string error;
+             auto store = HistoryStore::open(file(), HistoryStore::Access::Record, error);
+             std::int64_t id = 0;
+             return store->recordBan(address, "255.255.255.255", comment, 4000,
+                                     seconds ? std::optional<std::int64_t>(4000 + *seconds)
+                                             : std::nullopt,
+                                     kByWindow, id);
+         },
+         [&](std::string_view address, std::string_view mask) {
+             calls.push_back("unban " + std::string(address) + " " + std::string(mask));
+             std::string error;
+             auto store = HistoryStore::open(file(), HistoryStore::Access::Record, error);
+             return store->liftBan(address, mask, 4500, kByWindow);
+         },
+         true});
+    searchWith(page, QStringLiteral("pilot"));
+    QMenu* menu = page.SessionMenu(1); // Pilot01's session
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 2);
+    QMenu* timed = actions[1]->menu();
+    ASSERT_NE(timed, nullptr);
+    EXPECT_TRUE(timed->isEnabled());
+    ASSERT_EQ(timed->actions().size(), 4);
+    {
+        QSignalSpy spy(&page, &CHistoryPage::searched);
+        timed->actions()[2]->trigger(); // a week
+        ASSERT_TRUE(spy.wait(10000));
+    }
+    EXPECT_EQ(calls, std::vector<std::string>{"ban 10.88.1.1 Pilot01 604800"});
+    QTableWidget& bans = page.Bans();
+    ASSERT_EQ(bans.rowCount(), 1);
+    EXPECT_EQ(bans.item(0, 1)->text().toStdString(), "10.88.1.1");
+    EXPECT_EQ(bans.item(0, 4)->text().toStdString(), "1970-01-08 01:06:40");
+    EXPECT_TRUE(bans.item(0, 6)->text().isEmpty());
+
+    QMenu* banMenu = page.BanMenu(0);
+    ASSERT_NE(banMenu, nullptr);
+    ASSERT_TRUE(banMenu->actions()[0]->isEnabled());
+    {
+        QSignalSpy spy(&page, &CHistoryPage::searched);
+        banMenu->actions()[0]->trigger();
+        ASSERT_TRUE(spy.wait(10000));
+    }
+    EXPECT_EQ(calls.back(), "unban 10.88.1.1 255.255.255.255");
+    EXPECT_FALSE(page.Bans().item(0, 6)->text().isEmpty());
+    EXPECT_FALSE(page.BanMenu(0)->actions()[0]->isEnabled()); // lifted: nothing to lift
+    EXPECT_EQ(page.SessionMenu(99), nullptr);
 }
 
 TEST(HistoryDuration, HoursMinutesSeconds) {
