@@ -33,6 +33,8 @@ constexpr std::string_view kCannotReadSettings = "Cannot read Avmoni.ini; the de
 constexpr std::string_view kCannotRecordBan = "Cannot keep the ban in the history: ";
 // The event log's word for a timed ban that ran out (after the address and the comment).
 constexpr std::string_view kBanExpiredWord = "BAN EXPIRED";
+// The event log's word for a LOGIN of the watch list (after the address and the user name).
+constexpr std::string_view kWatchedLoginWord = "WATCHED LOGIN";
 
 } // namespace
 
@@ -94,8 +96,25 @@ void CAvmoniApp::startHistory() {
         return;
     history_ = std::make_unique<AvmoniHistory>(*file, settings_.history(), clock_, errorLog_,
                                                traffic_.table());
-    if (history_->available())
-        traffic_.setObserver(&history_->feed());
+    if (!history_->available())
+        return;
+    traffic_.setObserver(&history_->feed());
+    traffic_.setLoginMark(
+        [this](std::int64_t, const ConnectionEntry& entry) { return markWatchedLogin(entry); });
+}
+
+// A LOGIN of the watch list: one line in the event log, and the alert's detail.
+bool CAvmoniApp::markWatchedLogin(const ConnectionEntry& entry) {
+    const WatchRule* rule = history_ ? history_->watched(entry) : nullptr;
+    if (!rule)
+        return false;
+    traffic_.eventLogForSupervision().write(std::string(entry.addressText().view()) + '\t' +
+                                            std::string(entry.userName.view()) + '\t' +
+                                            std::string(kWatchedLoginWord));
+    emit watchedLogin(QString::fromStdString(gameText(entry.userName.view()) + " " +
+                                             std::string(entry.addressText().view()) + " (" +
+                                             rule->text + ")"));
+    return true;
 }
 
 void CAvmoniApp::startLiveParts() {
@@ -148,6 +167,7 @@ void CAvmoniApp::startLiveParts() {
     connect(this, &CAvmoniApp::chatLine, status, &AvmoniStatus::onChatLine);
     connect(this, &CAvmoniApp::statusChanged, status, &AvmoniStatus::onStatusLine);
     connect(this, &CAvmoniApp::captureHealthReport, status, &AvmoniStatus::onCaptureTrouble);
+    connect(this, &CAvmoniApp::watchedLogin, status, &AvmoniStatus::onWatchedLogin);
     connect(supervision_.get(), &ServerSupervision::serverTerminated, status,
             &AvmoniStatus::onServerTerminated);
     connect(supervision_.get(), &ServerSupervision::serverStarted, status,
@@ -209,6 +229,7 @@ void CAvmoniApp::shutDown() {
     statusTimer_.stop();
     banExpiryTimer_.stop();
     traffic_.setObserver(nullptr);
+    traffic_.setLoginMark({});
     history_.reset();
     // 2. The G limiter closes its connection and stores AvVersion.
     limiter_.reset();
@@ -260,6 +281,9 @@ avmoni::SheetValues CAvmoniApp::sheetValues() const {
     values.serverHost = serverHostSettings();
     values.status = statusSettings();
     values.wine = settings_.wine();
+    values.watchListAvailable = history_ && history_->available();
+    if (values.watchListAvailable)
+        values.watchList = history_->watchList();
     if (limiter_) {
         values.glimit.lowerLimit = limiter_->limits().lower;
         values.glimit.upperLimit = limiter_->limits().upper;
@@ -344,6 +368,9 @@ void CAvmoniApp::applySheet(const avmoni::SheetValues& values) {
         supervision_->applyWine(settings_.wine());
     if (!settingsWriter_->saveWine(settings_))
         errorLog_.write(kCannotSaveWine);
+    // 20. The watch list, kept in the history (a failure is in the error log).
+    if (history_ && history_->available() && values.watchList != history_->watchList())
+        (void)history_->setWatchList(values.watchList);
 }
 
 bool CAvmoniApp::banHost(std::string_view address, std::string_view comment,

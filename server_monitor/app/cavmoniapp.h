@@ -123,6 +123,7 @@ public:
     //     [ServerHost].
     // 18. [Status] is saved, and a live run's status server starts again with it.
     // 19. [Wine] is taken for the next launch and saved.
+    // 20. The watch list is kept in the history, when one is kept and the list changed.
     void applySheet(const avmoni::SheetValues& values);
 
     // The window's placement ([Position]), written as the window goes.
@@ -182,6 +183,8 @@ signals:
     void chatLine(const QByteArray& text);
     // The status text, once a second.
     void statusChanged(const QString& text);
+    // A LOGIN of the watch list: "USER ADDRESS (ENTRY)" for display (the alert's detail).
+    void watchedLogin(const QString& detail);
     // A minute in which the capture lost datagrams or checksums failed: the console line
     // (captureHealthConsoleLine); the error log has its own line.
     void captureHealthReport(const QString& consoleLine);
@@ -200,6 +203,7 @@ private:
     std::string siteName() const override { return workingFolder().filename().string(); }
     void startLiveParts();
     void startHistory();
+    bool markWatchedLogin(const ConnectionEntry& entry);
     void recordSheetBans(const std::vector<DenyEntry>& before, const std::vector<DenyEntry>& after);
     void applyTrafficSettings() {
         traffic_.setSettings(trafficSettingsFrom(localAddresses_, settings()), options_.live);

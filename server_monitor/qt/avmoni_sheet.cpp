@@ -5,6 +5,7 @@
 #include "packlist/qt/packlist_page.h"
 #include "server_monitor/denylist/qt/ipfilter_page.h"
 #include "server_monitor/glimiter/qt/glimit_page.h"
+#include "server_monitor/history/qt/watch_list_page.h"
 #include "server_monitor/settings/qt/bootconf_page.h"
 #include "server_monitor/status/qt/status_settings_page.h"
 #include "server_monitor/supervision/qt/schedule_page.h"
@@ -36,6 +37,8 @@ CAvmoniSheet::CAvmoniSheet(const avmoni::SheetValues& values,
     AddPage(status_, text("リモート状態"));
     wine_ = new CWinePage(values.wine);
     AddPage(wine_, text(kWinePageCaption));
+    watchList_ = new CWatchListPage(values.watchList, values.watchListAvailable);
+    AddPage(watchList_, text(kWatchListPageCaption));
 }
 
 avmoni::SheetValues CAvmoniSheet::Values() const {
@@ -47,6 +50,7 @@ avmoni::SheetValues CAvmoniSheet::Values() const {
     values.serverHost = serverHost_->Values();
     values.status = status_->Values();
     values.wine = wine_->Values();
+    values.watchList = watchList_->Entries();
     return values;
 }
 

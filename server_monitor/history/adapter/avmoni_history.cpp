@@ -7,6 +7,7 @@ namespace av {
 namespace {
 
 constexpr std::string_view kCannotOpenHistory = "Cannot open the history ";
+constexpr std::string_view kCannotSaveWatchList = "Cannot keep the watch list in the history: ";
 constexpr int kPruneIntervalMs = 24 * 60 * 60 * 1000;
 // A prune removes this many sessions at a time, so that a first prune of a large file never
 // holds the interface thread for long; the rest follows a second later.
@@ -38,11 +39,33 @@ AvmoniHistory::AvmoniHistory(const std::filesystem::path& file,
                              const ErrorLog& errorLog, const ConnectionTable& table,
                              QObject* parent)
     : QObject(parent), file_(file), clock_(clock), settings_(settings), table_(table),
-      recorder_(openStore(file, errorLog), errorLog), feed_(recorder_, table) {
+      recorder_(openStore(file, errorLog), errorLog), feed_(recorder_, table),
+      errorLog_(errorLog) {
     pruneTimer_.setSingleShot(true);
     connect(&pruneTimer_, &QTimer::timeout, this, [this] { prune(); });
     if (available())
         prune();
+    if (HistoryStore* s = store(); s && s->watchList(watchTexts_))
+        watchRules_ = watchRules(watchTexts_);
+}
+
+const WatchRule* AvmoniHistory::watched(const ConnectionEntry& entry) const {
+    return matchWatch(watchRules_, entry.userName.view(), historyAddress(entry));
+}
+
+bool AvmoniHistory::setWatchList(std::vector<std::string> texts) {
+    HistoryStore* s = store();
+    if (!s)
+        return false;
+    if (texts.size() > kWatchEntriesMax)
+        texts.resize(kWatchEntriesMax);
+    if (!s->setWatchList(texts)) {
+        errorLog_.write(std::string(kCannotSaveWatchList) + s->lastError());
+        return false;
+    }
+    watchTexts_ = std::move(texts);
+    watchRules_ = watchRules(watchTexts_);
+    return true;
 }
 
 AvmoniHistory::~AvmoniHistory() {

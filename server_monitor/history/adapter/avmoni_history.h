@@ -10,6 +10,7 @@
 #include "server_monitor/history/adapter/history_feed.h"
 #include "server_monitor/history/adapter/history_recorder.h"
 #include "server_monitor/history/core/history_settings.h"
+#include "server_monitor/history/core/watch_list.h"
 
 #include <QObject>
 #include <QTimer>
@@ -17,6 +18,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace av {
 
@@ -41,6 +44,12 @@ public:
     // Prunes what KeepDays no longer keeps (also run once a day by itself).
     void prune();
 
+    // The watch list as kept in the file, and the rule a login matches (nullptr: none).
+    const std::vector<std::string>& watchList() const { return watchTexts_; }
+    const WatchRule* watched(const ConnectionEntry& entry) const;
+    // Keeps a new watch list; false (with the error log told) when it could not be written.
+    bool setWatchList(std::vector<std::string> texts);
+
 private:
     std::filesystem::path file_;
     const Clock& clock_;
@@ -49,6 +58,9 @@ private:
     HistoryRecorder recorder_;
     HistoryFeed feed_;
     QTimer pruneTimer_;
+    std::vector<std::string> watchTexts_;
+    std::vector<WatchRule> watchRules_;
+    const ErrorLog& errorLog_;
 };
 
 // The file below the working folder: Log/history.sqlite3.

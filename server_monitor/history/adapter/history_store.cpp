@@ -554,6 +554,46 @@ bool HistoryStore::recentBans(std::size_t limit, std::vector<BanRecord>& bans) {
     return readBans(rows, bans);
 }
 
+bool HistoryStore::watchList(std::vector<std::string>& texts) {
+    texts.clear();
+    SqliteStatement rows = db_->prepare("SELECT text FROM watch ORDER BY id");
+    if (!rows.prepared()) {
+        lastError_ = db_->message();
+        return false;
+    }
+    int code;
+    while ((code = rows.step()) == SQLITE_ROW)
+        texts.push_back(rows.bytes(0));
+    if (code != SQLITE_DONE) {
+        lastError_ = db_->message();
+        return false;
+    }
+    return true;
+}
+
+bool HistoryStore::setWatchList(std::span<const std::string> texts) {
+    std::string error;
+    if (!db_->exec("BEGIN; DELETE FROM watch;", error)) {
+        lastError_ = error;
+        std::string ignored;
+        db_->exec("ROLLBACK", ignored);
+        return false;
+    }
+    SqliteStatement insert = db_->prepare("INSERT INTO watch (text) VALUES (?1)");
+    bool ok = insert.prepared();
+    for (std::size_t i = 0; ok && i < texts.size(); ++i) {
+        insert.bindText(1, texts[i]);
+        ok = done(insert);
+    }
+    if (!ok && lastError_.empty())
+        lastError_ = db_->message();
+    if (!db_->exec(ok ? "COMMIT" : "ROLLBACK", error)) {
+        lastError_ = error;
+        return false;
+    }
+    return ok;
+}
+
 bool HistoryStore::sessionSpans(std::int64_t from, std::int64_t to,
                                 std::vector<SessionSpan>& spans) {
     spans.clear();

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,10 @@ public:
     bool timedBansInForce(std::vector<BanRecord>& bans);
     // The newest `limit` bans, given or lifted.
     bool recentBans(std::size_t limit, std::vector<BanRecord>& bans);
+
+    // The watch list's entries in their order; replaced whole, in one transaction.
+    bool watchList(std::vector<std::string>& texts);
+    bool setWatchList(std::span<const std::string> texts);
 
     // `now` gives open sessions their length so far.
     bool search(const HistoryQuery& query, std::size_t limit, std::int64_t now,

@@ -8,7 +8,7 @@
 
 namespace av {
 
-inline constexpr std::array<std::string_view, 3> kHistorySchemaSteps{
+inline constexpr std::array<std::string_view, 4> kHistorySchemaSteps{
     // 1: sessions (addresses as whole numbers, so a network is a range of an index), the
     //    flights they joined and the chat their clients sent.
     R"sql(
@@ -79,6 +79,13 @@ CREATE TABLE bans (
 );
 CREATE INDEX bans_in_force ON bans (expires) WHERE lifted_at IS NULL;
 CREATE INDEX bans_by_time ON bans (banned_at);
+)sql",
+    // 4: the watch list, user names and addresses or networks as typed, in their order.
+    R"sql(
+CREATE TABLE watch (
+    id INTEGER PRIMARY KEY,
+    text TEXT NOT NULL
+);
 )sql",
 };
 

@@ -28,6 +28,8 @@ struct SheetValues {
     ServerHostSettings serverHost; // "監視の詳細"
     StatusSettings status;         // "リモート状態"
     WineSettings wine;             // "Wine"
+    std::vector<std::string> watchList; // "監視リスト" (kept in the history)
+    bool watchListAvailable = false;    // a history is kept to hold it
 
     bool operator==(const SheetValues&) const = default;
 };

@@ -67,6 +67,10 @@ void AvmoniStatus::onCaptureTrouble(const QString& consoleLine) {
     alert(AlertKind::CaptureTrouble, consoleLine.toStdString());
 }
 
+void AvmoniStatus::onWatchedLogin(const QString& detail) {
+    alert(AlertKind::WatchedLogin, detail.toStdString());
+}
+
 void AvmoniStatus::onServerTerminated(bool gone) {
     if (gone)
         alert(AlertKind::ServerDown);

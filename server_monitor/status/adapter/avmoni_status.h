@@ -55,6 +55,8 @@ public:
     void onServerTerminated(bool gone);
     void onServerStarted(bool restart);
     void onCrashLoopHeld(bool held);
+    // A LOGIN of the watch list: "USER ADDRESS (ENTRY)", converted for display.
+    void onWatchedLogin(const QString& detail);
 
     // Starts the server and the alerts when configured, stopping what runs. An empty result: off or
     // listening. Otherwise the reason it did not start, which has gone to `errorLog` too.

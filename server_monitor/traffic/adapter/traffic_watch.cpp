@@ -57,7 +57,8 @@ void TrafficWatch::userEventRaised(UserEvent event, std::int64_t packetTime,
             break;
         }
     }
-    if (const EventRow* row = monitorLog_.record(event, packetTime, entry))
+    const bool marked = event == UserEvent::Login && loginMark_ && loginMark_(packetTime, entry);
+    if (const EventRow* row = monitorLog_.record(event, packetTime, entry, marked))
         emit userEvent(*row);
 }
 

@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,11 @@ public:
     // A second listener of the user events and chat, called with the entry before the event is
     // shown (the history); nullptr for none. It must outlive its use.
     void setObserver(TrafficListener* observer) { observer_ = observer; }
+    // Whether a LOGIN's row is marked (the watch list); called once per LOGIN, after the
+    // observer. Empty: no row is marked.
+    void setLoginMark(std::function<bool(std::int64_t time, const ConnectionEntry&)> mark) {
+        loginMark_ = std::move(mark);
+    }
     // Waits until every host-name lookup started so far has ended.
     void waitForLookups() { lookups_.waitAll(); }
 
@@ -119,6 +125,7 @@ private:
     StatusLine statusLine_;
     std::uint64_t datagrams_ = 0;
     TrafficListener* observer_ = nullptr;
+    std::function<bool(std::int64_t, const ConnectionEntry&)> loginMark_;
     // Declared last, so it goes first: its end waits for the lookups, which write into the
     // table above.
     HostNameLookups lookups_;

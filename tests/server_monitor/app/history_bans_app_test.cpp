@@ -1,10 +1,13 @@
-// Bans with a length, and every ban and unban in the history, as a live run on recording parts
+// Bans with a length, every ban and unban in the history, and the watch list, as a live run
+// on recording parts
 // gives them: the filter and the entry while in force, the expiry only in the history, and at
 // expiry the entry out of the filters, the list and "ipfilter.txt" with one event-log line.
 #include "server_monitor/app/cavmoniapp.h"
 
 #include "capture/core/raw_address.h"
 #include "common/clock.h"
+#include "protocol/core/messages.h"
+#include "tests/capture/datagram_builder.h"
 #include "tests/common/temp_folder.h"
 #include "tests/server_monitor/app/recorded_app_options.h"
 #include "tests/support/qt_wait.h"
@@ -141,6 +144,48 @@ TEST_F(BanRun, WithoutAHistoryATimedBanIsRefusedAndAPermanentOneStillWorks) {
     EXPECT_FALSE(app->banHost("10.88.0.7", "pilot07", 3600));
     EXPECT_TRUE(app->banHost("10.88.0.7", "pilot07"));
     EXPECT_EQ(denyFile(), "10.88.0.7\t255.255.255.255\tpilot07\r\n");
+}
+
+// A LOGIN of the watch list: its row marked, one event-log line, the alert's detail; other
+// logins are left alone. The list is edited on the sheet and kept in the history.
+TEST_F(BanRun, AWatchedLoginIsMarkedLoggedAndAlerted) {
+    start();
+    avmoni::SheetValues values = app->sheetValues();
+    ASSERT_TRUE(values.watchListAvailable);
+    values.watchList = {"Alpha", "10.99.0.0/16"};
+    app->applySheet(values);
+    EXPECT_EQ(app->sheetValues().watchList, values.watchList);
+
+    std::vector<std::string> rows;
+    std::vector<std::string> alerts;
+    QObject::connect(app.get(), &CAvmoniApp::userEvent, [&](const EventRow& row) {
+        rows.push_back(row.columns[1] + (row.marked ? " marked" : ""));
+    });
+    QObject::connect(app.get(), &CAvmoniApp::watchedLogin,
+                     [&](const QString& detail) { alerts.push_back(detail.toStdString()); });
+    const auto login = [&](std::uint8_t host, std::uint16_t port, const char* user) {
+        test::DatagramSpec fields;
+        fields.source = {10, 88, 0, host};
+        fields.sourcePort = port;
+        fields.destination = {10, 88, 0, 1};
+        fields.destinationPort = 7915;
+        fields.payload = writeLogin(Login{UserName(user), 20080220u});
+        app->handleDatagram(test::buildDatagram(fields));
+    };
+    login(2, 40001, "alpha");
+    login(3, 40002, "bravo");
+    EXPECT_EQ(rows, (std::vector<std::string>{"alpha marked", "bravo"}));
+    EXPECT_EQ(alerts, (std::vector<std::string>{"alpha 10.88.0.2 (Alpha)"}));
+    EXPECT_THAT(eventLog(), HasSubstr("\t10.88.0.2\talpha\tWATCHED LOGIN\r\n"));
+    EXPECT_EQ(eventLog().find("WATCHED LOGIN"), eventLog().rfind("WATCHED LOGIN"));
+    ASSERT_EQ(app->monitorLog().rows().size(), 2u);
+    EXPECT_TRUE(app->monitorLog().rows()[0].marked);
+
+    // Kept for the next run.
+    app->shutDown();
+    app.reset();
+    start();
+    EXPECT_EQ(app->sheetValues().watchList, values.watchList);
 }
 
 } // namespace

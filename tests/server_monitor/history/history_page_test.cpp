@@ -1,4 +1,5 @@
 #include "server_monitor/history/qt/history_page.h"
+#include "server_monitor/history/qt/watch_list_page.h"
 
 #include "common/clock.h"
 
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QTableWidget>
 
@@ -137,6 +139,27 @@ TEST_F(HistoryPage, BansFromASessionAndUnbansFromTheBansList) {
     EXPECT_FALSE(page.Bans().item(0, 6)->text().isEmpty());
     EXPECT_FALSE(page.BanMenu(0)->actions()[0]->isEnabled()); // lifted: nothing to lift
     EXPECT_EQ(page.SessionMenu(99), nullptr);
+}
+
+TEST(WatchListPage, AddsDeletesAndTakesTheRowsAtOk) {
+    CWatchListPage page({"Alpha"}, true);
+    page.Field().setText("  10.0.0.0/8 ");
+    page.OnAdd();
+    page.Field().setText("Alpha"); // listed already
+    page.OnAdd();
+    page.Field().setText("");
+    page.OnAdd();
+    ASSERT_EQ(page.List().count(), 2);
+    EXPECT_EQ(page.Entries(), std::vector<std::string>{"Alpha"}); // until OK
+    page.List().item(0)->setSelected(true);
+    page.OnDelete();
+    page.OnOK();
+    EXPECT_EQ(page.Entries(), std::vector<std::string>{"10.0.0.0/8"});
+
+    CWatchListPage without({"kept"}, false);
+    EXPECT_FALSE(without.Field().isEnabled());
+    without.OnOK();
+    EXPECT_EQ(without.Entries(), std::vector<std::string>{"kept"});
 }
 
 TEST(HistoryDuration, HoursMinutesSeconds) {

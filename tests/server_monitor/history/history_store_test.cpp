@@ -239,6 +239,23 @@ TEST(HistoryStore, DamagedFilesAreRefusedAndLeftAlone) {
     }
 }
 
+TEST(HistoryStore, TheWatchListIsKeptInItsOrderAndReplacedWhole) {
+    test::TempFolder dir;
+    const auto file = dir.path() / "h.sqlite3";
+    {
+        auto store = openRecord(file);
+        ASSERT_TRUE(store->setWatchList(std::vector<std::string>{"b", "10.0.0.0/8", "a"}));
+        ASSERT_TRUE(store->setWatchList(std::vector<std::string>{"z", "a"}));
+    }
+    auto store = openRecord(file);
+    std::vector<std::string> texts;
+    ASSERT_TRUE(store->watchList(texts));
+    EXPECT_EQ(texts, (std::vector<std::string>{"z", "a"}));
+    ASSERT_TRUE(store->setWatchList(std::vector<std::string>{}));
+    ASSERT_TRUE(store->watchList(texts));
+    EXPECT_TRUE(texts.empty());
+}
+
 TEST(HistoryStore, SearchNeedsAFileAndRecordMakesOne) {
     test::TempFolder dir;
     std::string error;

@@ -68,6 +68,8 @@ SheetValues filledValues() {
     v.serverHost.countdownText = "restart in %t";
     v.status.listen = "9100";
     v.wine = {"/opt/wine/bin/wine", "/srv/prefix"};
+    v.watchList = {"Pilot01", "10.99.0.0/16"};
+    v.watchListAvailable = true;
     return v;
 }
 
@@ -101,7 +103,7 @@ TEST_F(SettingsSheet, HasItsPagesInOrderAndOkWithoutAChangeGivesBackWhatItWasFil
         tabs.push_back(s.Tabs().tabText(i).toStdString());
     EXPECT_EQ(tabs, (std::vector<std::string>{"起動設定", "スケジュール", "機体パックリスト",
                                               "拒否リスト", "G リミッター", "監視の詳細",
-                                              "リモート状態", "Wine"}));
+                                              "リモート状態", "Wine", "監視リスト"}));
     visitAll();
     s.OkButton().click();
     EXPECT_EQ(s.result(), QDialog::Accepted);
