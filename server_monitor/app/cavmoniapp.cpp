@@ -103,6 +103,16 @@ void CAvmoniApp::startHistory() {
         [this](std::int64_t, const ConnectionEntry& entry) { return markWatchedLogin(entry); });
 }
 
+bool CAvmoniApp::watchUser(std::string_view name) {
+    if (!history_ || !history_->available() || name.empty())
+        return false;
+    std::vector<std::string> texts = history_->watchList();
+    if (std::find(texts.begin(), texts.end(), name) != texts.end())
+        return true;
+    texts.emplace_back(name);
+    return history_->setWatchList(std::move(texts));
+}
+
 // A LOGIN of the watch list: one line in the event log, and the alert's detail.
 bool CAvmoniApp::markWatchedLogin(const ConnectionEntry& entry) {
     const WatchRule* rule = history_ ? history_->watched(entry) : nullptr;

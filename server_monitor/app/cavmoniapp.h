@@ -90,6 +90,8 @@ public:
     // Lifts the timed bans whose time has run out: each leaves the filters, the list and the
     // file, with one line in the event log. Run at start-up and once a minute.
     void expireBans();
+    // Puts a user name (as shown, UTF-8) on the watch list, once; false without a history.
+    bool watchUser(std::string_view name);
     // Whether a ban can be given for a time (a history is kept and a deny list in force).
     bool timedBansAvailable() const { return denyList_ && history_ && history_->available(); }
     // The connection list's "削除": the entry leaves the table.

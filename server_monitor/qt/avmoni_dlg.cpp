@@ -78,7 +78,8 @@ CAvmoniDlg::CAvmoniDlg(CAvmoniApp& app, const Clock& clock, QWidget* parent)
          [this](std::string_view address, std::string_view mask) {
              return app_.unbanEntry(address, mask);
          },
-         app_.timedBansAvailable()});
+         app_.timedBansAvailable(),
+         [this](std::string_view name) { return app_.watchUser(name); }});
     tabs_->addTab(connectPage_, text(avmoni_ui::kTabConnect));
     tabs_->addTab(monitorPage_, text(avmoni_ui::kTabLog));
     tabs_->addTab(chatPage_, text(avmoni_ui::kTabChat));

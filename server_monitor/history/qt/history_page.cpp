@@ -33,6 +33,7 @@ constexpr std::array<const char*, 3> kUserColumns{"ユーザー名", "セッシ�
 constexpr std::array<const char*, 7> kBanColumns{"日時",   "IPアドレス", "サブネットマスク", "コメント",
                                                  "期限", "禁止",       "解除"};
 constexpr const char* kUnbanLabel = "アクセス禁止を解除(&U)";
+constexpr const char* kWatchLabel = "監視リストに追加(&W)";
 // Bans listed at most, newest first.
 constexpr std::size_t kBansShown = 200;
 
@@ -252,6 +253,12 @@ QMenu* CHistoryPage::SessionMenu(int row) {
             return banned;
         },
         banActions_.timedBans);
+    if (banActions_.watch) {
+        menu_->addSeparator();
+        QAction* watch = menu_->addAction(text(kWatchLabel));
+        connect(watch, &QAction::triggered, this,
+                [this, name = gameText(s.userName)] { (void)banActions_.watch(name); });
+    }
     return menu_;
 }
 

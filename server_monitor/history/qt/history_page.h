@@ -37,6 +37,8 @@ struct HistoryBanActions {
         ban;
     std::function<bool(std::string_view address, std::string_view mask)> unban;
     bool timedBans = false;
+    // Puts a user name (UTF-8, as shown) on the watch list; empty: not offered.
+    std::function<bool(std::string_view name)> watch;
 };
 
 class CHistoryPage : public QWidget {

@@ -181,6 +181,14 @@ TEST_F(BanRun, AWatchedLoginIsMarkedLoggedAndAlerted) {
     ASSERT_EQ(app->monitorLog().rows().size(), 2u);
     EXPECT_TRUE(app->monitorLog().rows()[0].marked);
 
+    // From the history tab's menu: once.
+    EXPECT_TRUE(app->watchUser("bravo"));
+    EXPECT_TRUE(app->watchUser("bravo"));
+    values.watchList.push_back("bravo");
+    EXPECT_EQ(app->sheetValues().watchList, values.watchList);
+    login(4, 40003, "BRAVO");
+    EXPECT_EQ(rows.back(), "BRAVO marked");
+
     // Kept for the next run.
     app->shutDown();
     app.reset();

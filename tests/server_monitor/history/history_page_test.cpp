@@ -105,7 +105,7 @@ TEST_F(HistoryPage, BansFromASessionAndUnbansFromTheBansList) {
              auto store = HistoryStore::open(file(), HistoryStore::Access::Record, error);
              return store->liftBan(address, mask, 4500, kByWindow);
          },
-         true});
+         true, {}});
     searchWith(page, QStringLiteral("pilot"));
     QMenu* menu = page.SessionMenu(1); // Pilot01's session
     ASSERT_NE(menu, nullptr);
@@ -139,6 +139,28 @@ TEST_F(HistoryPage, BansFromASessionAndUnbansFromTheBansList) {
     EXPECT_FALSE(page.Bans().item(0, 6)->text().isEmpty());
     EXPECT_FALSE(page.BanMenu(0)->actions()[0]->isEnabled()); // lifted: nothing to lift
     EXPECT_EQ(page.SessionMenu(99), nullptr);
+    EXPECT_EQ(page.SessionMenu(1)->actions().size(), 2) << "no watch list offered";
+}
+
+TEST_F(HistoryPage, ASessionsUserGoesOnTheWatchListFromItsMenu) {
+    CHistoryPage page(file(), clock_);
+    std::vector<std::string> watched;
+    page.SetBanActions({[](std::string_view, std::string_view, std::optional<std::int64_t>) {
+                            return true;
+                        },
+                        [](std::string_view, std::string_view) { return true; }, false,
+                        [&](std::string_view name) {
+                            watched.emplace_back(name);
+                            return true;
+                        }});
+    searchWith(page, QStringLiteral("pilot01"));
+    QMenu* menu = page.SessionMenu(0);
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 4); // ban, timed bans (disabled), separator, watch
+    EXPECT_FALSE(actions[1]->menu()->isEnabled());
+    actions[3]->trigger();
+    EXPECT_EQ(watched, std::vector<std::string>{"Pilot01"});
 }
 
 TEST(WatchListPage, AddsDeletesAndTakesTheRowsAtOk) {
