@@ -218,18 +218,15 @@ void CHistoryPage::start(HistoryQuery query) {
             }
         }
         // The page is still there: its destructor joins this thread before it goes.
-        QMetaObject::invokeMethod(
-            this,
-            [this, outcome] {
-                done_ = true;
-                showOutcome(*outcome);
-                if (pending_) {
-                    HistoryQuery next = std::move(*pending_);
-                    pending_.reset();
-                    start(std::move(next));
-                }
-            },
-            Qt::QueuedConnection);
+        uiCalls_.post([this, outcome] {
+            done_ = true;
+            showOutcome(*outcome);
+            if (pending_) {
+                HistoryQuery next = std::move(*pending_);
+                pending_.reset();
+                start(std::move(next));
+            }
+        });
     });
 }
 

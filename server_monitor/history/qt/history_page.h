@@ -5,6 +5,7 @@
 // runs on a thread of its own with its own connection to the file, so the interface never
 // waits for it; a search asked for while one runs follows it with the latest values.
 
+#include "packlist/qt/ordered_ui_calls.h"
 #include "server_monitor/history/adapter/history_store.h"
 
 #include <QWidget>
@@ -110,6 +111,8 @@ private:
     std::thread worker_;
     bool done_ = true;
     std::optional<HistoryQuery> pending_;
+    // The worker hands its outcome over here, under the helper's lock.
+    OrderedUiCalls uiCalls_{this};
 };
 
 // "1:02:03": whole seconds as hours, minutes and seconds.
