@@ -19,6 +19,8 @@ AvmoniAppOptions appOptionsFor(const AvmoniOptions& options, bool live) {
     app.status.listen = options.statusListen;
     if (options.statusTokenFile)
         app.status.tokenFile = std::filesystem::path(*options.statusTokenFile);
+    if (options.historyFile)
+        app.historyFile = std::filesystem::path(*options.historyFile);
     return app;
 }
 

@@ -38,6 +38,9 @@ struct AvmoniAppOptions {
     ReverseLookup hostNameLookup;
     // Live only: the command line's status server options, over [Status].
     StatusOptions status;
+    // The player history's file. Without one, a live run keeps it in Log/history.sqlite3 and
+    // a replay keeps none (its events belong to another time).
+    std::optional<std::filesystem::path> historyFile;
 };
 
 } // namespace av

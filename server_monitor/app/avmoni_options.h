@@ -2,12 +2,15 @@
 // The command line of Avmoni.
 //
 //   Avmoni [--headless] [--replay FILE] [--local-address A]... [--exit-after S]
-//          [--status [ADDRESS:]PORT] [--status-token-file FILE]
+//          [--status [ADDRESS:]PORT] [--status-token-file FILE] [--history-db FILE]
+//   Avmoni --history [--user TEXT] [--address A.B.C.D[/N]] [--since YYYY-MM-DD]
+//          [--until YYYY-MM-DD] [--history-db FILE]
 //   Avmoni --help | --version
 //
 // An option's value follows as the next argument or after "=" (--replay=FILE).
 
 #include "capture/core/local_addresses.h"
+#include "server_monitor/history/core/history_query.h"
 
 #include <optional>
 #include <span>
@@ -28,6 +31,11 @@ struct AvmoniOptions {
     // --status and --status-token-file: the status server, over [Status] of Avmoni.ini.
     std::optional<std::string> statusListen;
     std::optional<std::string> statusTokenFile;
+    // --history-db: the history file instead of Log/history.sqlite3; a replay writes history
+    // only when given one.
+    std::optional<std::string> historyFile;
+    // --history with its filters: search the history and print it, nothing else.
+    std::optional<HistoryQuery> historySearch;
 };
 
 // What parsing tells the program to do.

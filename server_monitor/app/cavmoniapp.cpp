@@ -5,6 +5,8 @@
 #include "chat/core/chat_log.h"
 #include "chat/core/log_folder.h"
 #include "common/game_text.h"
+#include "server_monitor/app/avmoni_history_json.h"
+#include "server_monitor/denylist/core/ban_durations.h"
 #include "server_monitor/glimiter/adapter/cavconnect.h"
 #include "server_monitor/supervision/core/restart_countdown.h"
 #include "server_monitor/traffic/core/captured_chat.h"
@@ -28,6 +30,11 @@ constexpr std::string_view kCannotSaveServerHost = "Cannot save [ServerHost] to 
 constexpr std::string_view kCannotSaveStatus = "Cannot save [Status] to Avmoni.ini";
 constexpr std::string_view kCannotSaveWine = "Cannot save [Wine] to Avmoni.ini";
 constexpr std::string_view kCannotReadSettings = "Cannot read Avmoni.ini; the defaults are used";
+constexpr std::string_view kCannotRecordBan = "Cannot keep the ban in the history: ";
+// The event log's word for a timed ban that ran out (after the address and the comment).
+constexpr std::string_view kBanExpiredWord = "BAN EXPIRED";
+// The event log's word for a LOGIN of the watch list (after the address and the user name).
+constexpr std::string_view kWatchedLoginWord = "WATCHED LOGIN";
 
 } // namespace
 
@@ -43,6 +50,8 @@ CAvmoniApp::CAvmoniApp(const Clock& clock, AvmoniAppOptions options, QObject* pa
     connect(&traffic_, &TrafficWatch::userEvent, this, &CAvmoniApp::userEvent);
     connect(&traffic_, &TrafficWatch::capturedChat, this,
             [this](std::string_view text) { onCapturedChat(text); });
+    banExpiryTimer_.setInterval(kBanExpiryCheckMs);
+    connect(&banExpiryTimer_, &QTimer::timeout, this, [this] { expireBans(); });
     statusTimer_.setInterval(kStatusIntervalMs);
     connect(&statusTimer_, &QTimer::timeout, this, [this] { tickStatus(); });
 }
@@ -69,11 +78,53 @@ void CAvmoniApp::startUp() {
     // 3. The folder "Log": the caller shows kLogFolderErrorMessage when it could not be made;
     //    the logs are tried regardless.
     logFolderReady_ = EnsureLogFolder(options_.workingFolder);
+    // 3a. The player history, below the folder "Log" (a replay keeps one only when given a
+    //     file); a file it cannot use is one line in the error log and no history.
+    startHistory();
     // 4. The pack list.
     traffic_.loadPackList(packListPath());
     // 5-10. The live parts (see startLiveParts).
     if (options_.live)
         startLiveParts();
+}
+
+void CAvmoniApp::startHistory() {
+    std::optional<std::filesystem::path> file = options_.historyFile;
+    if (!file && options_.live)
+        file = historyFileIn(options_.workingFolder);
+    if (!file)
+        return;
+    history_ = std::make_unique<AvmoniHistory>(*file, settings_.history(), clock_, errorLog_,
+                                               traffic_.table());
+    if (!history_->available())
+        return;
+    traffic_.setObserver(&history_->feed());
+    traffic_.setLoginMark(
+        [this](std::int64_t, const ConnectionEntry& entry) { return markWatchedLogin(entry); });
+}
+
+bool CAvmoniApp::watchUser(std::string_view name) {
+    if (!history_ || !history_->available() || name.empty())
+        return false;
+    std::vector<std::string> texts = history_->watchList();
+    if (std::find(texts.begin(), texts.end(), name) != texts.end())
+        return true;
+    texts.emplace_back(name);
+    return history_->setWatchList(std::move(texts));
+}
+
+// A LOGIN of the watch list: one line in the event log, and the alert's detail.
+bool CAvmoniApp::markWatchedLogin(const ConnectionEntry& entry) {
+    const WatchRule* rule = history_ ? history_->watched(entry) : nullptr;
+    if (!rule)
+        return false;
+    traffic_.eventLogForSupervision().write(std::string(entry.addressText().view()) + '\t' +
+                                            std::string(entry.userName.view()) + '\t' +
+                                            std::string(kWatchedLoginWord));
+    emit watchedLogin(QString::fromStdString(gameText(entry.userName.view()) + " " +
+                                             std::string(entry.addressText().view()) + " (" +
+                                             rule->text + ")"));
+    return true;
 }
 
 void CAvmoniApp::startLiveParts() {
@@ -99,6 +150,8 @@ void CAvmoniApp::startLiveParts() {
     denyList_ = std::make_unique<AvmoniDenyList>(options_.workingFolder / kDenyListFileName,
                                                  parts_->firewall(), errorLog_);
     denyList_->startUp(filterLocalAddress());
+    expireBans(); // those that ran out while no monitor ran
+    banExpiryTimer_.start();
     statusTimer_.start();
     // 8. The start-up launch.
     if (settings().startUp)
@@ -120,10 +173,13 @@ void CAvmoniApp::startLiveParts() {
     const StatusSource& source = *this;
     status_ = std::make_unique<AvmoniStatus>(source, clock_, AVMONI_VERSION);
     AvmoniStatus* status = status_.get();
+    status->setHistoryAnswerer(
+        [this](std::string_view query) { return historyJsonAnswer(history(), clock_, query); });
     connect(this, &CAvmoniApp::userEvent, status, &AvmoniStatus::onUserEvent);
     connect(this, &CAvmoniApp::chatLine, status, &AvmoniStatus::onChatLine);
     connect(this, &CAvmoniApp::statusChanged, status, &AvmoniStatus::onStatusLine);
     connect(this, &CAvmoniApp::captureHealthReport, status, &AvmoniStatus::onCaptureTrouble);
+    connect(this, &CAvmoniApp::watchedLogin, status, &AvmoniStatus::onWatchedLogin);
     connect(supervision_.get(), &ServerSupervision::serverTerminated, status,
             &AvmoniStatus::onServerTerminated);
     connect(supervision_.get(), &ServerSupervision::serverStarted, status,
@@ -180,9 +236,13 @@ void CAvmoniApp::shutDown() {
     started_ = false;
     // 0. The status server stops answering, before the parts it reads go.
     status_.reset();
-    // 1. The capture and the status timer stop.
+    // 1. The capture and the status timer stop; the history closes the sessions still open.
     stopCapture();
     statusTimer_.stop();
+    banExpiryTimer_.stop();
+    traffic_.setObserver(nullptr);
+    traffic_.setLoginMark({});
+    history_.reset();
     // 2. The G limiter closes its connection and stores AvVersion.
     limiter_.reset();
     // 3. The watch thread ends; a game server under control is left running.
@@ -205,6 +265,8 @@ void CAvmoniApp::shutDown() {
 
 const std::string& CAvmoniApp::tickStatus() {
     const std::string& text = traffic_.tickStatus();
+    if (history_)
+        history_->tick();
     emit statusChanged(QString::fromStdString(text));
     if (options_.live) {
         if (const auto line = capture_.lookAtHealth(clock_.nowSeconds(), traffic_.badChecksums()))
@@ -220,10 +282,20 @@ avmoni::SheetValues CAvmoniApp::sheetValues() const {
     values.packFile = settings().packFile;
     if (denyList_)
         values.denyList = denyList_->list().entries();
+    if (HistoryStore* store = history_ ? history_->store() : nullptr) {
+        std::vector<BanRecord> timed;
+        if (store->timedBansInForce(timed)) {
+            for (const BanRecord& b : timed)
+                values.denyExpiries[{b.address, b.mask}] = *b.expires;
+        }
+    }
     values.glimit.enabled = glimit();
     values.serverHost = serverHostSettings();
     values.status = statusSettings();
     values.wine = settings_.wine();
+    values.watchListAvailable = history_ && history_->available();
+    if (values.watchListAvailable)
+        values.watchList = history_->watchList();
     if (limiter_) {
         values.glimit.lowerLimit = limiter_->limits().lower;
         values.glimit.upperLimit = limiter_->limits().upper;
@@ -252,13 +324,17 @@ void CAvmoniApp::applySheet(const avmoni::SheetValues& values) {
     traffic_.loadPackList(packListPath());
     // 5-10: the capture and the filters move to the chosen interface with the new list.
     stopCapture();
+    const std::vector<DenyEntry> entriesBefore =
+        denyList_ ? denyList_->list().entries() : std::vector<DenyEntry>{};
     if (denyList_)
         denyList_->withdraw(filterLocalAddress());
     data.interfaceNumber =
         std::clamp(values.bootconf.interfaceNumber, 0, avmoni::program_data::kInterfaceNumberMax);
     settings_.setProgramData(data);
-    if (denyList_)
+    if (denyList_) {
+        recordSheetBans(entriesBefore, values.denyList);
         denyList_->take(values.denyList);
+    }
     if (options_.live)
         startCapture();
     if (denyList_)
@@ -305,6 +381,82 @@ void CAvmoniApp::applySheet(const avmoni::SheetValues& values) {
         supervision_->applyWine(settings_.wine());
     if (!settingsWriter_->saveWine(settings_))
         errorLog_.write(kCannotSaveWine);
+    // 20. The watch list, kept in the history (a failure is in the error log).
+    if (history_ && history_->available() && values.watchList != history_->watchList())
+        (void)history_->setWatchList(values.watchList);
+}
+
+bool CAvmoniApp::banHost(std::string_view address, std::string_view comment,
+                         std::optional<std::int64_t> seconds, std::string_view by) {
+    if (!denyList_ || (seconds && !timedBansAvailable()))
+        return false;
+    if (!denyList_->banHost(filterLocalAddress(), address, comment))
+        return false;
+    if (HistoryStore* store = history_ ? history_->store() : nullptr) {
+        const std::int64_t now = clock_.nowSeconds();
+        std::optional<std::int64_t> expires;
+        if (seconds)
+            expires = now + *seconds;
+        std::int64_t id = 0;
+        if (!store->recordBan(address, kHostMask, comment, now, expires, by, id))
+            errorLog_.write(std::string(kCannotRecordBan) + store->lastError());
+    }
+    return true;
+}
+
+bool CAvmoniApp::unbanEntry(std::string_view address, std::string_view mask,
+                            std::string_view by) {
+    if (!denyList_ || !denyList_->unbanEntry(filterLocalAddress(), address, mask))
+        return false;
+    if (HistoryStore* store = history_ ? history_->store() : nullptr) {
+        if (!store->liftBan(address, mask, clock_.nowSeconds(), by))
+            errorLog_.write(std::string(kCannotRecordBan) + store->lastError());
+    }
+    return true;
+}
+
+void CAvmoniApp::expireBans() {
+    HistoryStore* store = history_ ? history_->store() : nullptr;
+    if (!denyList_ || !store)
+        return;
+    const std::int64_t now = clock_.nowSeconds();
+    std::vector<BanRecord> due;
+    if (!store->dueBans(now, due))
+        return;
+    for (const BanRecord& ban : due) {
+        // An entry already removed on the deny-list page has no filter left to lift.
+        if (denyList_->unbanEntry(filterLocalAddress(), ban.address, ban.mask))
+            traffic_.eventLogForSupervision().write(ban.address + '\t' + ban.comment + '\t' +
+                                                    std::string(kBanExpiredWord));
+        (void)store->liftBan(ban.address, ban.mask, now, kByExpiry);
+    }
+}
+
+// The deny-list page's changes as bans given and lifted in the window: what left the list is
+// lifted, what joined it is a permanent ban.
+void CAvmoniApp::recordSheetBans(const std::vector<DenyEntry>& before,
+                                 const std::vector<DenyEntry>& after) {
+    HistoryStore* store = history_ ? history_->store() : nullptr;
+    if (!store)
+        return;
+    std::vector<DenyEntry> added = after;
+    std::vector<DenyEntry> removed;
+    for (const DenyEntry& old : before) {
+        const auto it = std::find_if(added.begin(), added.end(), [&](const DenyEntry& e) {
+            return e.address == old.address && e.mask == old.mask;
+        });
+        if (it != added.end())
+            added.erase(it);
+        else
+            removed.push_back(old);
+    }
+    const std::int64_t now = clock_.nowSeconds();
+    for (const DenyEntry& e : removed)
+        (void)store->liftBan(e.address, e.mask, now, kByWindow);
+    for (const DenyEntry& e : added) {
+        std::int64_t id = 0;
+        (void)store->recordBan(e.address, e.mask, e.comment, now, std::nullopt, kByWindow, id);
+    }
 }
 
 void CAvmoniApp::saveWindowPlacement(int left, int top, int width, int height) {

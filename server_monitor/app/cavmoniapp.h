@@ -15,6 +15,7 @@
 #include "server_monitor/denylist/core/avmoni_deny_list.h"
 #include "server_monitor/glimiter/core/broadcast_line.h"
 #include "server_monitor/settings/core/avmoni_sheet_values.h"
+#include "server_monitor/history/adapter/avmoni_history.h"
 #include "server_monitor/settings/core/program_data_views.h"
 #include "server_monitor/settings/core/settings_store.h"
 #include "server_monitor/status/adapter/avmoni_status.h"
@@ -76,9 +77,24 @@ public:
     // the local address of InterfaceNumber, its entry (address, host mask, the user name as
     // comment), then "ipfilter.txt" saved. False when the filter could not be added (the error
     // log says so) or no deny list is in force (before start-up, after shut-down, a replay).
-    bool banHost(std::string_view address, std::string_view comment) {
-        return denyList_ && denyList_->banHost(filterLocalAddress(), address, comment);
-    }
+    // With `seconds`, a timed ban (kBanDurationsSeconds): its expiry is kept in the history,
+    // so without a history it is refused. Every ban goes into the history with `by` (who gave
+    // it: kByWindow, kByConsole).
+    bool banHost(std::string_view address, std::string_view comment,
+                 std::optional<std::int64_t> seconds = std::nullopt,
+                 std::string_view by = kByWindow);
+    // Lifts the ban of an entry (the newest of that address and mask): its filter goes, the
+    // entry leaves the list and "ipfilter.txt"; the history records who lifted it. False when
+    // the list has no such entry.
+    bool unbanEntry(std::string_view address, std::string_view mask,
+                    std::string_view by = kByWindow);
+    // Lifts the timed bans whose time has run out: each leaves the filters, the list and the
+    // file, with one line in the event log. Run at start-up and once a minute.
+    void expireBans();
+    // Puts a user name (as shown, UTF-8) on the watch list, once; false without a history.
+    bool watchUser(std::string_view name);
+    // Whether a ban can be given for a time (a history is kept and a deny list in force).
+    bool timedBansAvailable() const { return denyList_ && history_ && history_->available(); }
     // The connection list's "削除": the entry leaves the table.
     void clearConnection(std::size_t index) { traffic_.clearConnection(index); }
 
@@ -110,6 +126,7 @@ public:
     //     [ServerHost].
     // 18. [Status] is saved, and a live run's status server starts again with it.
     // 19. [Wine] is taken for the next launch and saved.
+    // 20. The watch list is kept in the history, when one is kept and the list changed.
     void applySheet(const avmoni::SheetValues& values);
 
     // The window's placement ([Position]), written as the window goes.
@@ -170,6 +187,9 @@ public:
     const ErrorLog& errorLog() const { return errorLog_; }
     const CPacklist& packList() const { return traffic_.packList(); }
     const std::filesystem::path& workingFolder() const { return options_.workingFolder; }
+    // The player history, or nullptr when none is kept (a replay without a file, a file that
+    // could not be used, after shut-down).
+    AvmoniHistory* history() { return history_ && history_->available() ? history_.get() : nullptr; }
 
 signals:
     // A LOGIN, LOGOUT or JOIN row that the log list shows (texts are game bytes).
@@ -178,6 +198,8 @@ signals:
     void chatLine(const QByteArray& text);
     // The status text, once a second.
     void statusChanged(const QString& text);
+    // A LOGIN of the watch list: "USER ADDRESS (ENTRY)" for display (the alert's detail).
+    void watchedLogin(const QString& detail);
     // A minute in which the capture lost datagrams or checksums failed: the console line
     // (captureHealthConsoleLine); the error log has its own line.
     void captureHealthReport(const QString& consoleLine);
@@ -197,6 +219,9 @@ private:
     std::optional<std::size_t> denyEntryCount() const override;
     std::string siteName() const override { return workingFolder().filename().string(); }
     void startLiveParts();
+    void startHistory();
+    bool markWatchedLogin(const ConnectionEntry& entry);
+    void recordSheetBans(const std::vector<DenyEntry>& before, const std::vector<DenyEntry>& after);
     void applyTrafficSettings() {
         traffic_.setSettings(trafficSettingsFrom(localAddresses_, settings()), options_.live);
     }
@@ -216,7 +241,10 @@ private:
 
     // Before the parts below, which write into its table and event log.
     TrafficWatch traffic_;
+    // Fed by the traffic's events; it reads the traffic's table.
+    std::unique_ptr<AvmoniHistory> history_;
     QTimer statusTimer_;
+    QTimer banExpiryTimer_;
     std::unique_ptr<SettingsWriter> settingsWriter_;
     AvmoniCapture capture_;
     // Only a live run puts the deny list in force; a replay leaves the firewall alone.

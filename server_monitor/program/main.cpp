@@ -2,9 +2,11 @@
 #include "console/adapter/standard_streams.h"
 #include "console/adapter/window_start.h"
 #include "server_monitor/app/avmoni_headless.h"
+#include "server_monitor/app/avmoni_history_search.h"
 #include "server_monitor/app/avmoni_options.h"
 #include "server_monitor/qt/avmoni_window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -22,11 +24,18 @@ int main(int argc, char* argv[]) {
                     av::kAvmoniVersionText.data());
         return 0;
     case av::AvmoniCommand::Action::Error:
+        // A history search is for scripts: its one line, without the usage.
+        if (std::find(arguments.begin(), arguments.end(), "--history") != arguments.end()) {
+            std::fprintf(stderr, "Avmoni: %s\n", command.error.c_str());
+            return av::kExitUsage;
+        }
         std::fprintf(stderr, "Avmoni: %s\n%s", command.error.c_str(), av::avmoniUsage().c_str());
         return av::kExitUsage;
     case av::AvmoniCommand::Action::Run:
         break;
     }
+    if (command.options.historySearch)
+        return av::runAvmoniHistorySearch(command.options, stdout);
     if (command.options.headless)
         return av::runAvmoniHeadless(argc, argv, command.options);
     av::leaveOwnConsoleForWindow();

@@ -16,6 +16,7 @@ inline constexpr const char* kRestartsHeldNote = "[再起動停止: クラッシ
 inline constexpr const char* kTabConnect = "接続状況";
 inline constexpr const char* kTabLog = "ログ";
 inline constexpr const char* kTabChat = "チャット";
+inline constexpr const char* kTabHistory = "履歴";
 
 // Menu bar.
 inline constexpr const char* kMenuFile = "ファイル(&F)";

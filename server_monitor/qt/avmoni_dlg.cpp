@@ -6,6 +6,7 @@
 #include "desktop/qt/ui_text.h"
 #include "server_monitor/app/cavmoniapp.h"
 #include "server_monitor/denylist/qt/deny_host_command.h"
+#include "server_monitor/history/qt/history_page.h"
 #include "server_monitor/qt/about_dlg.h"
 #include "server_monitor/qt/avmoni_chat_tab.h"
 #include "server_monitor/qt/avmoni_commands.h"
@@ -57,14 +58,34 @@ CAvmoniDlg::CAvmoniDlg(CAvmoniApp& app, const Clock& clock, QWidget* parent)
                                    app_.listLayoutSection(avmoni::list_layout::kLogListSection));
     chatTab_ = new CAvmoniChatTab(app_);
     chatPage_ = &chatTab_->ChatPage();
+    historyPage_ = new CHistoryPage(app_.history() ? app_.history()->file() : std::filesystem::path(),
+                                    clock);
     const BanHost ban = [this](std::string_view address, std::string_view comment) {
         return app_.banHost(address, comment);
     };
     AddDenyHostCommand(*connectPage_, ban);
     AddDenyHostCommand(*monitorPage_, app_.monitorLog(), ban);
+    const TimedBanHost timedBan = [this](std::string_view address, std::string_view comment,
+                                         std::int64_t seconds) {
+        return app_.banHost(address, comment, seconds);
+    };
+    AddTimedDenyHostCommands(*connectPage_, timedBan, app_.timedBansAvailable());
+    AddTimedDenyHostCommands(*monitorPage_, app_.monitorLog(), timedBan,
+                             app_.timedBansAvailable());
+    historyPage_->SetBanActions(
+        {[this](std::string_view address, std::string_view comment,
+                std::optional<std::int64_t> seconds) {
+             return app_.banHost(address, comment, seconds);
+         },
+         [this](std::string_view address, std::string_view mask) {
+             return app_.unbanEntry(address, mask);
+         },
+         app_.timedBansAvailable(),
+         [this](std::string_view name) { return app_.watchUser(name); }});
     tabs_->addTab(connectPage_, text(avmoni_ui::kTabConnect));
     tabs_->addTab(monitorPage_, text(avmoni_ui::kTabLog));
     tabs_->addTab(chatTab_, text(avmoni_ui::kTabChat));
+    tabs_->addTab(historyPage_, text(avmoni_ui::kTabHistory));
     connect(tabs_, &QTabWidget::currentChanged, this, &CAvmoniDlg::ShowTab);
 
     auto* layout = new QVBoxLayout(this);
@@ -98,6 +119,7 @@ CAvmoniDlg::~CAvmoniDlg() {
     delete monitorPage_;
     delete connectPage_;
     delete chatTab_;
+    delete historyPage_;
 }
 
 void CAvmoniDlg::buildMenus() {

@@ -31,6 +31,7 @@ class CAvmoniApp;
 class CAvmoniChatTab;
 class CChatDlg;
 class CConnectDlg;
+class CHistoryPage;
 class CMonitorDlg;
 class Clock;
 struct EventRow;
@@ -38,7 +39,7 @@ struct EventRow;
 class CAvmoniDlg : public QDialog {
     Q_OBJECT
 public:
-    enum Tab { kTabConnect = 0, kTabLog = 1, kTabChat = 2 };
+    enum Tab { kTabConnect = 0, kTabLog = 1, kTabChat = 2, kTabHistory = 3 };
     // The tray tip holds at most this many characters.
     static constexpr int kTipLength = 127;
 
@@ -67,6 +68,7 @@ public:
     CChatDlg& ChatPage() const { return *chatPage_; }
     // The chat tab: the chat page and the line that sends a message to every player.
     CAvmoniChatTab& ChatTab() const { return *chatTab_; }
+    CHistoryPage& HistoryPage() const { return *historyPage_; }
     QTabWidget& Tabs() const { return *tabs_; }
     QMenuBar& MenuBar() const { return *menuBar_; }
     // The three menus; the commands of other parts are added to them. The settings menu shows
@@ -125,6 +127,7 @@ private:
     CMonitorDlg* monitorPage_ = nullptr;
     CAvmoniChatTab* chatTab_ = nullptr;
     CChatDlg* chatPage_ = nullptr; // inside the chat tab
+    CHistoryPage* historyPage_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     bool closing_ = false;
 };

@@ -5,6 +5,7 @@
 #include "packlist/qt/packlist_page.h"
 #include "server_monitor/denylist/qt/ipfilter_page.h"
 #include "server_monitor/glimiter/qt/glimit_page.h"
+#include "server_monitor/history/qt/watch_list_page.h"
 #include "server_monitor/settings/qt/bootconf_page.h"
 #include "server_monitor/status/qt/status_settings_page.h"
 #include "server_monitor/supervision/qt/schedule_page.h"
@@ -23,7 +24,7 @@ CAvmoniSheet::CAvmoniSheet(const avmoni::SheetValues& values,
             [this](bool building) { EnableOkCancel(!building); });
     connect(this, &QDialog::accepted, this,
             [this] { filled_.packFile = packlist_->packFile().toStdString(); });
-    ipfilter_ = new CIpfilterPage(values.denyList);
+    ipfilter_ = new CIpfilterPage(values.denyList, values.denyExpiries);
     glimit_ = new CGlimitPage(values.glimit);
     serverHost_ = new CServerHostPage(values.serverHost);
     AddPage(bootconf_, text("起動設定"));
@@ -36,6 +37,8 @@ CAvmoniSheet::CAvmoniSheet(const avmoni::SheetValues& values,
     AddPage(status_, text("リモート状態"));
     wine_ = new CWinePage(values.wine);
     AddPage(wine_, text(kWinePageCaption));
+    watchList_ = new CWatchListPage(values.watchList, values.watchListAvailable);
+    AddPage(watchList_, text(kWatchListPageCaption));
 }
 
 avmoni::SheetValues CAvmoniSheet::Values() const {
@@ -47,6 +50,7 @@ avmoni::SheetValues CAvmoniSheet::Values() const {
     values.serverHost = serverHost_->Values();
     values.status = status_->Values();
     values.wine = wine_->Values();
+    values.watchList = watchList_->Entries();
     return values;
 }
 

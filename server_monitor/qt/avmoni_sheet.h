@@ -23,6 +23,7 @@ class CSchedulePage;
 class CServerHostPage;
 class CStatusSettingsPage;
 class CWinePage;
+class CWatchListPage;
 
 class CAvmoniSheet : public CPropertySheet {
     Q_OBJECT
@@ -35,7 +36,8 @@ public:
         kGlimitPage,
         kServerHostPage,
         kStatusPage,
-        kWinePage
+        kWinePage,
+        kWatchListPage
     };
 
     // `interfaceAddresses`: the raw addresses of the interface table, in its order.
@@ -53,6 +55,7 @@ public:
     CServerHostPage& ServerHost() const { return *serverHost_; }
     CStatusSettingsPage& Status() const { return *status_; }
     CWinePage& Wine() const { return *wine_; }
+    CWatchListPage& WatchList() const { return *watchList_; }
 
 private:
     avmoni::SheetValues filled_;
@@ -64,6 +67,7 @@ private:
     CServerHostPage* serverHost_ = nullptr;
     CStatusSettingsPage* status_ = nullptr;
     CWinePage* wine_ = nullptr;
+    CWatchListPage* watchList_ = nullptr;
 };
 
 } // namespace av

@@ -114,7 +114,7 @@ check_package() {
 
     local depends dependency
     local dependencies=(libqt6core6 libqt6network6 libqt6websockets6
-        libpcap0.8 libnftables1 libcap2-bin)
+        libpcap0.8 libnftables1 libsqlite3-0 libcap2-bin)
     # A build without the windows (AV_GUI=OFF) links neither widgets nor sound.
     grep -q '^AV_GUI:BOOL=ON$' "$build/CMakeCache.txt" &&
         dependencies+=(libqt6widgets6 libqt6multimedia6)

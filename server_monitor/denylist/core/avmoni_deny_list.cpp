@@ -41,6 +41,14 @@ bool AvmoniDenyList::banHost(std::uint32_t localAddress, std::string_view addres
     return added;
 }
 
+bool AvmoniDenyList::unbanEntry(std::uint32_t localAddress, std::string_view address,
+                                std::string_view mask) {
+    if (!list_.removeEntry(localText(localAddress), address, mask))
+        return false;
+    (void)list_.save();
+    return true;
+}
+
 void AvmoniDenyList::withdraw(std::uint32_t localAddress) {
     list_.withdraw(localText(localAddress));
 }

@@ -41,6 +41,10 @@ public:
     // error log says so and the list keeps what it had.
     bool banHost(std::uint32_t localAddress, std::string_view address, std::string_view comment);
 
+    // Lifts a ban: the newest entry of the address and mask loses its filter and leaves the
+    // list, then the file is saved. False when the list has no such entry.
+    bool unbanEntry(std::uint32_t localAddress, std::string_view address, std::string_view mask);
+
     // Removes every entry's filter from the local address (failures are not reported) and
     // empties the list.
     void withdraw(std::uint32_t localAddress);

@@ -1,5 +1,6 @@
 #include "server_monitor/denylist/core/deny_list.h"
 
+#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -54,6 +55,19 @@ void DenyList::withdraw(std::string_view localAddress) {
                                    kAnyAddress, kAnyAddress, 0, 0, 0);
     }
     entries_.clear();
+}
+
+bool DenyList::removeEntry(std::string_view localAddress, std::string_view address,
+                           std::string_view mask) {
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        if (it->address != address || it->mask != mask)
+            continue;
+        (void)filter_.removeFilter(localAddress, kFilterInput, it->address, it->mask, kAnyAddress,
+                                   kAnyAddress, 0, 0, 0);
+        entries_.erase(std::next(it).base());
+        return true;
+    }
+    return false;
 }
 
 bool DenyList::addHost(std::string_view localAddress, std::string_view address,

@@ -42,6 +42,11 @@ public:
     // second line. The caller saves afterwards.
     bool addHost(std::string_view localAddress, std::string_view address, std::string_view comment);
 
+    // Lifts one ban: the newest entry of that address and mask loses its filter and leaves the
+    // list. False when no entry has them. The caller saves afterwards.
+    bool removeEntry(std::string_view localAddress, std::string_view address,
+                     std::string_view mask);
+
     // The list as the settings sheet hands it back.
     void replace(std::vector<DenyEntry> entries) { entries_ = std::move(entries); }
 

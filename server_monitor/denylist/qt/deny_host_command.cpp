@@ -1,6 +1,7 @@
 #include "server_monitor/denylist/qt/deny_host_command.h"
 
 #include "common/game_text.h"
+#include "server_monitor/denylist/core/ban_durations.h"
 #include "server_monitor/traffic/qt/connect_dlg.h"
 #include "server_monitor/traffic/qt/monitor_dlg.h"
 
@@ -65,6 +66,35 @@ std::optional<DenyHostTarget> SelectedDenyHostTarget(const CMonitorDlg& page,
         }
     }
     return target;
+}
+
+QMenu* AddTimedBanMenu(QMenu& menu, QObject& owner,
+                       std::function<std::optional<DenyHostTarget>()> target, TimedBanHost ban,
+                       bool enabled) {
+    QMenu* sub = menu.addMenu(QString::fromUtf8(kTextTimedDenyHost));
+    for (std::size_t i = 0; i < kBanDurationsSeconds.size(); ++i) {
+        QAction* action = sub->addAction(QString::fromUtf8(kTextBanDurations[i]));
+        const std::int64_t seconds = kBanDurationsSeconds[i];
+        QObject::connect(action, &QAction::triggered, &owner, [target, ban, seconds] {
+            if (const auto t = target())
+                (void)ban(t->address, t->userName, seconds);
+        });
+    }
+    sub->setEnabled(enabled);
+    return sub;
+}
+
+QMenu* AddTimedDenyHostCommands(CConnectDlg& page, TimedBanHost ban, bool enabled) {
+    return AddTimedBanMenu(*page.PopupMenu(), page,
+                           [&page] { return SelectedDenyHostTarget(page); }, std::move(ban),
+                           enabled);
+}
+
+QMenu* AddTimedDenyHostCommands(CMonitorDlg& page, const MonitorLog& log, TimedBanHost ban,
+                                bool enabled) {
+    return AddTimedBanMenu(*page.PopupMenu(), page,
+                           [&page, &log] { return SelectedDenyHostTarget(page, log); },
+                           std::move(ban), enabled);
 }
 
 QAction* AddDenyHostCommand(CConnectDlg& page, BanHost ban) {

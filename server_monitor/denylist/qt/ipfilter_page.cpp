@@ -2,6 +2,7 @@
 
 #include "capture/core/raw_address.h"
 #include "common/game_text.h"
+#include "common/time_format.h"
 #include "desktop/qt/ui_text.h"
 #include "server_monitor/denylist/core/filter_address.h"
 #include "server_monitor/traffic/qt/page_list.h"
@@ -37,8 +38,9 @@ QString fromBytes(const std::string& bytes) {
 
 } // namespace
 
-CIpfilterPage::CIpfilterPage(std::vector<DenyEntry> entries, QWidget* parent)
-    : CPropertyPage(parent), entries_(std::move(entries)) {
+CIpfilterPage::CIpfilterPage(std::vector<DenyEntry> entries, DenyExpiries expiries,
+                             QWidget* parent)
+    : CPropertyPage(parent), entries_(std::move(entries)), expiries_(std::move(expiries)) {
     address_ = new CIPAddressCtrl(this);
     mask_ = new CIPAddressCtrl(this);
     comment_ = new QLineEdit(this);
@@ -52,7 +54,8 @@ CIpfilterPage::CIpfilterPage(std::vector<DenyEntry> entries, QWidget* parent)
     list_->setUniformRowHeights(true);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setHeaderLabels({text("IPアドレス"), text("サブネットマスク"), text("コメント")});
+    list_->setHeaderLabels(
+        {text("IPアドレス"), text("サブネットマスク"), text("コメント"), text("期限")});
     const QFontMetrics metrics(list_->font());
     list_->header()->resizeSection(kAddressColumn,
                                    fontScaledColumnWidth(metrics, kAddressColumnWidth));
@@ -104,6 +107,12 @@ void CIpfilterPage::appendRow(const DenyEntry& entry) {
     item->setData(kMaskColumn, kStoredRole, fromBytes(entry.mask));
     item->setData(kCommentColumn, kStoredRole,
                   QByteArray(entry.comment.data(), static_cast<qsizetype>(entry.comment.size())));
+    // A timed entry shows when it ends; a row added here is permanent.
+    const auto expiry = expiries_.find({entry.address, entry.mask});
+    item->setText(kExpiryColumn,
+                  expiry == expiries_.end()
+                      ? text("無期限")
+                      : QString::fromStdString(formatLocalTime("%Y-%m-%d %H:%M", expiry->second)));
 }
 
 std::vector<DenyEntry> CIpfilterPage::RowEntries() const {

@@ -9,6 +9,7 @@
 // Comments are kept as the game's bytes (the user names of banned hosts); a comment typed here
 // is stored the same way.
 
+#include "server_monitor/denylist/core/ban_durations.h"
 #include "server_monitor/denylist/core/deny_list_file.h"
 #include "sheet/qt/property_page.h"
 
@@ -26,9 +27,11 @@ class CIPAddressCtrl;
 class CIpfilterPage : public CPropertyPage {
     Q_OBJECT
 public:
-    enum Column { kAddressColumn, kMaskColumn, kCommentColumn };
+    enum Column { kAddressColumn, kMaskColumn, kCommentColumn, kExpiryColumn };
 
-    explicit CIpfilterPage(std::vector<DenyEntry> entries, QWidget* parent = nullptr);
+    // `expiries`: the timed entries' ends, shown in the column "期限" ("無期限" for the rest).
+    explicit CIpfilterPage(std::vector<DenyEntry> entries, DenyExpiries expiries = {},
+                           QWidget* parent = nullptr);
 
     // The list as filled, or as the rows stood at the last OnOK.
     const std::vector<DenyEntry>& Entries() const { return entries_; }
@@ -58,6 +61,7 @@ private:
     void copyRowToFields(const QTreeWidgetItem* item);
 
     std::vector<DenyEntry> entries_;
+    DenyExpiries expiries_;
     CIPAddressCtrl* address_ = nullptr;
     CIPAddressCtrl* mask_ = nullptr;
     QLineEdit* comment_ = nullptr;

@@ -5,6 +5,7 @@
 // (CAvmoniApp::applySheet).
 
 #include "game_interface/core/wine_program.h"
+#include "server_monitor/denylist/core/ban_durations.h"
 #include "server_monitor/denylist/core/deny_list_file.h"
 #include "server_monitor/glimiter/core/glimit_values.h"
 #include "server_monitor/settings/core/bootconf_values.h"
@@ -22,10 +23,13 @@ struct SheetValues {
     ScheduleValues schedule;
     std::string packFile;            // "機体パックリスト"
     std::vector<DenyEntry> denyList; // "拒否リスト"
+    DenyExpiries denyExpiries;       // shown beside the entries; not edited
     GlimitValues glimit;
     ServerHostSettings serverHost; // "監視の詳細"
     StatusSettings status;         // "リモート状態"
     WineSettings wine;             // "Wine"
+    std::vector<std::string> watchList; // "監視リスト" (kept in the history)
+    bool watchListAvailable = false;    // a history is kept to hold it
 
     bool operator==(const SheetValues&) const = default;
 };

@@ -20,6 +20,7 @@ bool SettingsStore::load() {
     serverHost_ = loadServerHostSettings(profile_);
     status_ = loadStatusSettings(profile_);
     wine_ = loadSettings(profile_, kWineFields);
+    history_ = loadSettings(profile_, kHistoryFields);
     return !profile_.unreadable();
 }
 

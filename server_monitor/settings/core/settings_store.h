@@ -13,6 +13,7 @@
 #include "server_monitor/glimiter/core/avconnect_settings.h"
 #include "server_monitor/glimiter/core/ban_gravity_settings.h"
 #include "server_monitor/glimiter/core/limiter_settings_store.h"
+#include "server_monitor/history/core/history_settings.h"
 #include "server_monitor/settings/core/avmoni_settings.h"
 #include "server_monitor/status/core/status_settings.h"
 #include "server_monitor/supervision/core/server_host_settings.h"
@@ -42,6 +43,8 @@ public:
     const ServerHostSettings& serverHost() const { return serverHost_; }
     const StatusSettings& status() const { return status_; }
     const WineSettings& wine() const { return wine_; }
+    // [History]: only read.
+    const HistorySettings& history() const { return history_; }
 
     void setProgramData(const ProgramData& data) { programData_ = data; }
     void setLogPage(const LogPageSettings& settings) { logPage_ = settings; }
@@ -82,6 +85,7 @@ private:
     ServerHostSettings serverHost_;
     StatusSettings status_;
     WineSettings wine_;
+    HistorySettings history_;
 };
 
 } // namespace av::avmoni

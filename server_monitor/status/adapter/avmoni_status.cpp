@@ -67,6 +67,10 @@ void AvmoniStatus::onCaptureTrouble(const QString& consoleLine) {
     alert(AlertKind::CaptureTrouble, consoleLine.toStdString());
 }
 
+void AvmoniStatus::onWatchedLogin(const QString& detail) {
+    alert(AlertKind::WatchedLogin, detail.toStdString());
+}
+
 void AvmoniStatus::onServerTerminated(bool gone) {
     if (gone)
         alert(AlertKind::ServerDown);
@@ -119,10 +123,17 @@ std::string AvmoniStatus::start(const StatusOptions& options,
         return refused(errorLog, *refusal);
     auto server = std::make_unique<StatusServer>(
         StatusAccess(token), [this] { return snapshot(); }, &errorLog);
+    server->setHistoryAnswerer(history_);
     if (!server->listen(*listen, error))
         return refused(errorLog, "status server not started: " + error);
     server_ = std::move(server);
     return {};
+}
+
+void AvmoniStatus::setHistoryAnswerer(HistoryJsonAnswerer answerer) {
+    history_ = std::move(answerer);
+    if (server_)
+        server_->setHistoryAnswerer(history_);
 }
 
 StatusSnapshot AvmoniStatus::snapshot() const {

@@ -55,6 +55,8 @@ public:
     void onServerTerminated(bool gone);
     void onServerStarted(bool restart);
     void onCrashLoopHeld(bool held);
+    // A LOGIN of the watch list: "USER ADDRESS (ENTRY)", converted for display.
+    void onWatchedLogin(const QString& detail);
 
     // Starts the server and the alerts when configured, stopping what runs. An empty result: off or
     // listening. Otherwise the reason it did not start, which has gone to `errorLog` too.
@@ -62,6 +64,9 @@ public:
                       const ErrorLog& errorLog);
     bool listening() const { return server_ != nullptr; }
     quint16 port() const { return server_ ? server_->port() : 0; }
+
+    // Who answers /history.json, for this server and every one started later.
+    void setHistoryAnswerer(HistoryJsonAnswerer answerer);
 
     StatusSnapshot snapshot() const;
     bool alerting() const { return webhook_ != nullptr; }
@@ -73,6 +78,7 @@ private:
     const Clock& clock_;
     std::string version_;
     std::unique_ptr<StatusServer> server_;
+    HistoryJsonAnswerer history_;
     std::unique_ptr<WebhookSender> webhook_;
     AlertRateLimit alertLimit_;
     StatusEventRing events_;

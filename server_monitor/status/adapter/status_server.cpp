@@ -92,7 +92,9 @@ void StatusServer::takeConnections() {
         }
         auto* connection = new StatusConnection(
             socket,
-            [this](std::string_view head) { return replyToStatusRequest(head, access_, source_); },
+            [this](std::string_view head) {
+                return replyToStatusRequest(head, access_, source_, history_);
+            },
             this);
         connections_.push_back(connection);
         connect(connection, &StatusConnection::upgradeAsked, this,

@@ -49,6 +49,9 @@ public:
     StatusServer(const StatusServer&) = delete;
     StatusServer& operator=(const StatusServer&) = delete;
 
+    // Who answers /history.json (503 until one is set).
+    void setHistoryAnswerer(HistoryJsonAnswerer answerer) { history_ = std::move(answerer); }
+
     // False, with the reason in `error`, when the address cannot be listened on.
     bool listen(const StatusListen& where, std::string& error);
     // The port listened on (the one asked for, or the one given for port 0).
@@ -76,6 +79,7 @@ private:
 
     StatusAccess access_;
     SnapshotSource source_;
+    HistoryJsonAnswerer history_;
     const ErrorLog* errorLog_;
     QTcpServer tcp_;
     QWebSocketServer webSockets_;

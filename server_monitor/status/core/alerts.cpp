@@ -23,6 +23,8 @@ std::string_view alertText(AlertKind kind) {
         return "held restarts released";
     case AlertKind::CaptureTrouble:
         return "capture trouble";
+    case AlertKind::WatchedLogin:
+        return "watched player logged in";
     }
     return "";
 }
@@ -41,6 +43,8 @@ std::string_view alertKindName(AlertKind kind) {
         return "restarts_released";
     case AlertKind::CaptureTrouble:
         return "capture_trouble";
+    case AlertKind::WatchedLogin:
+        return "watched_login";
     }
     return "";
 }

@@ -18,8 +18,9 @@ enum class AlertKind : std::size_t {
     RestartsHeld,     // the crash-loop breaker holds restarts
     RestartsReleased, // a launch released them
     CaptureTrouble,   // the capture lost datagrams or checksums failed (the health check)
+    WatchedLogin,     // a user or address of the watch list logged in
 };
-inline constexpr std::size_t kAlertKinds = 5;
+inline constexpr std::size_t kAlertKinds = 6;
 
 inline constexpr std::int64_t kAlertPeriodSeconds = 60;
 // Deliveries waiting while one is under way or being retried; more push out the oldest.

@@ -61,8 +61,17 @@ std::string message(int code, std::initializer_list<Header> headers, std::string
 
 } // namespace
 
-std::string statusAnswer(StatusEndpoint endpoint, const StatusSnapshotSource& source) {
+std::string statusAnswer(StatusEndpoint endpoint, const StatusSnapshotSource& source,
+                         const HistoryJsonAnswerer& history, std::string_view query) {
     switch (endpoint) {
+    case StatusEndpoint::HistoryJson: {
+        const HistoryJsonAnswer answer =
+            history ? history(query)
+                    : HistoryJsonAnswer{503, renderHistoryErrorJson(kHistoryUnavailable)};
+        return message(answer.code,
+                       {{"Content-Type", kJsonContentType}, {"Cache-Control", kNoStore}},
+                       answer.body);
+    }
     case StatusEndpoint::Page:
         return message(200,
                        {{"Content-Type", "text/html; charset=utf-8"},

@@ -19,6 +19,7 @@ struct StatusReply {
 };
 
 StatusReply replyToStatusRequest(std::string_view head, const StatusAccess& access,
-                                 const StatusSnapshotSource& source);
+                                 const StatusSnapshotSource& source,
+                                 const HistoryJsonAnswerer& history = {});
 
 } // namespace av

@@ -7,12 +7,13 @@ namespace av {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, StatusEndpoint>, 5> kRoutes{{
+constexpr std::array<std::pair<std::string_view, StatusEndpoint>, 6> kRoutes{{
     {kPagePath, StatusEndpoint::Page},
     {kMetricsPath, StatusEndpoint::Metrics},
     {kStatusJsonPath, StatusEndpoint::StatusJson},
     {kHealthPath, StatusEndpoint::Health},
     {kLivePath, StatusEndpoint::Live},
+    {kHistoryPath, StatusEndpoint::HistoryJson},
 }};
 
 // Served without the token: the page holds nothing of the state, and the socket asks for

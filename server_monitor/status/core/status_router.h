@@ -15,6 +15,7 @@ enum class StatusEndpoint {
     StatusJson, // GET /status.json
     Health,     // GET /healthz
     Live,       // GET /live: the page's WebSocket (the token comes as its first message)
+    HistoryJson, // GET /history.json: the player history (see history_json.h)
     Unauthorized,
     NotFound,
     MethodNotAllowed,
@@ -25,6 +26,7 @@ inline constexpr std::string_view kMetricsPath = "/metrics";
 inline constexpr std::string_view kStatusJsonPath = "/status.json";
 inline constexpr std::string_view kHealthPath = "/healthz";
 inline constexpr std::string_view kLivePath = "/live";
+inline constexpr std::string_view kHistoryPath = "/history.json";
 
 // `target` is the request's path, with or without a query.
 StatusEndpoint routeStatusRequest(std::string_view method, std::string_view target,

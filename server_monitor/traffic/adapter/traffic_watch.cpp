@@ -44,7 +44,21 @@ void TrafficWatch::lookUpOnlineHostNames() {
 
 void TrafficWatch::userEventRaised(UserEvent event, std::int64_t packetTime,
                                    const ConnectionEntry& entry) {
-    if (const EventRow* row = monitorLog_.record(event, packetTime, entry))
+    if (observer_) {
+        switch (event) {
+        case UserEvent::Login:
+            observer_->onLogin(packetTime, entry);
+            break;
+        case UserEvent::Logout:
+            observer_->onLogout(packetTime, entry);
+            break;
+        case UserEvent::Join:
+            observer_->onJoin(packetTime, entry);
+            break;
+        }
+    }
+    const bool marked = event == UserEvent::Login && loginMark_ && loginMark_(packetTime, entry);
+    if (const EventRow* row = monitorLog_.record(event, packetTime, entry, marked))
         emit userEvent(*row);
 }
 

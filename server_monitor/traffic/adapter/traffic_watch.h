@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,14 @@ public:
     void lookUpOnlineHostNames();
     // The connection list's "削除": the entry leaves the table.
     void clearConnection(std::size_t index) { table_.clear(table_[index]); }
+    // A second listener of the user events and chat, called with the entry before the event is
+    // shown (the history); nullptr for none. It must outlive its use.
+    void setObserver(TrafficListener* observer) { observer_ = observer; }
+    // Whether a LOGIN's row is marked (the watch list); called once per LOGIN, after the
+    // observer. Empty: no row is marked.
+    void setLoginMark(std::function<bool(std::int64_t time, const ConnectionEntry&)> mark) {
+        loginMark_ = std::move(mark);
+    }
     // Waits until every host-name lookup started so far has ended.
     void waitForLookups() { lookups_.waitAll(); }
 
@@ -97,6 +106,11 @@ private:
         userEventRaised(UserEvent::Join, time, e);
     }
     void onChat(std::string_view text) override { emit capturedChat(text); }
+    void onChatFrom(std::int64_t time, const ConnectionEntry& e, std::string_view text) override {
+        if (observer_)
+            observer_->onChatFrom(time, e, text);
+        emit capturedChat(text);
+    }
     void userEventRaised(UserEvent event, std::int64_t packetTime, const ConnectionEntry& entry);
 
     const Clock& clock_;
@@ -110,6 +124,8 @@ private:
     DatagramHandler handler_;
     StatusLine statusLine_;
     std::uint64_t datagrams_ = 0;
+    TrafficListener* observer_ = nullptr;
+    std::function<bool(std::int64_t, const ConnectionEntry&)> loginMark_;
     // Declared last, so it goes first: its end waits for the lookups, which write into the
     // table above.
     HostNameLookups lookups_;

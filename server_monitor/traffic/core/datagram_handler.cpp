@@ -117,7 +117,7 @@ void DatagramHandler::clientFrame(ConnectionEntry& entry, const FrameView& frame
         entry.flying = false;
         break;
     case MsgType::Chat:
-        listener_.onChat(readChat(frame.payload).text);
+        listener_.onChatFrom(packetTime_, entry, readChat(frame.payload).text);
         break;
     default:
         break;

@@ -75,12 +75,13 @@ MonitorLog::MonitorLog(const avmoni::LogPageSettings& settings, EventLog& eventL
     : settings_(settings), eventLog_(eventLog) {}
 
 const EventRow* MonitorLog::record(UserEvent event, std::int64_t packetTime,
-                                   const ConnectionEntry& entry) {
+                                   const ConnectionEntry& entry, bool marked) {
     const bool shown = event == UserEvent::Join ? settings_.displayJoin : settings_.displayLogin;
     if (!shown)
         return nullptr;
 
     lastRow_ = makeEventRow(event, packetTime, entry);
+    lastRow_.marked = marked;
     rows_.push_back(lastRow_);
     // One row out per row in, as the list does it: a ListLine lowered at run time shrinks the
     // list gradually, and with ListLine 0 the new row goes at once.

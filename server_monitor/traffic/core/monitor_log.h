@@ -32,6 +32,8 @@ inline constexpr std::array<std::string_view, kEventColumnCount> kEventColumnHea
 struct EventRow {
     UserEvent event = UserEvent::Login;
     std::array<std::string, kEventColumnCount> columns;
+    // A LOGIN of the watch list, which the log list marks.
+    bool marked = false;
 
     bool operator==(const EventRow&) const = default;
 };
@@ -59,7 +61,9 @@ public:
     // Shows and logs one event as the switches say. Returns the new row, or nullptr when the
     // event is not shown (then it is not logged either). The pointer is valid until the next
     // call.
-    const EventRow* record(UserEvent event, std::int64_t packetTime, const ConnectionEntry& entry);
+    // `marked`: a LOGIN of the watch list.
+    const EventRow* record(UserEvent event, std::int64_t packetTime, const ConnectionEntry& entry,
+                           bool marked = false);
 
     // The rows shown, oldest first; each new row beyond ListLine pushes the oldest out.
     const std::deque<EventRow>& rows() const { return rows_; }

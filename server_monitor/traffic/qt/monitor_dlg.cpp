@@ -95,7 +95,10 @@ void CMonitorDlg::AddRow(const EventRow& row) {
     QScrollBar* bar = list_->verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
 
-    const int index = list_->InsertItem(list_->GetItemCount(), utf8(gameText(row.columns[0])));
+    // A LOGIN of the watch list is marked before its time, the one column no command reads.
+    const std::string time = (row.marked ? std::string(kWatchedRowMark) : std::string()) +
+                             gameText(row.columns[0]);
+    const int index = list_->InsertItem(list_->GetItemCount(), utf8(time));
     for (int c = 1; c < static_cast<int>(kEventColumnCount); ++c)
         list_->SetItemText(index, c, utf8(gameText(row.columns[static_cast<std::size_t>(c)])));
 

@@ -13,10 +13,15 @@
 
 #include <QWidget>
 
+#include <string_view>
+
 class QAction;
 class QMenu;
 
 namespace av {
+
+// Before the time of a marked row (a LOGIN of the watch list).
+inline constexpr std::string_view kWatchedRowMark = "★ ";
 
 class CMonitorDlg : public QWidget {
     Q_OBJECT

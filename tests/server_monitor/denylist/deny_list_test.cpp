@@ -120,6 +120,26 @@ TEST_F(DenyListTest, BanningAddsAHostFilterThenTheEntry) {
     EXPECT_EQ(errorMessages(errors.file()), std::vector<std::string>{"Cannnot add filter"});
 }
 
+TEST_F(DenyListTest, RemovingAnEntryLiftsTheNewestOfThatAddressAndMask) {
+    writeBytes(dir / "ipfilter.txt", "10.0.0.0\t255.0.0.0\tlan\r\n"
+                                     "203.0.113.7\t255.255.255.255\tfirst\r\n"
+                                     "203.0.113.7\t255.255.255.255\tsecond\r\n");
+    ASSERT_TRUE(list.load());
+    EXPECT_TRUE(list.removeEntry("192.168.0.2", "203.0.113.7", "255.255.255.255"));
+    ASSERT_EQ(filter.removed.size(), 1u);
+    EXPECT_EQ(filter.removed[0], inputRule(local, rawAddress(203, 0, 113, 7), 0xFFFFFFFFu));
+    ASSERT_EQ(list.entries().size(), 2u);
+    EXPECT_EQ(list.entries()[1].comment, "first");
+    // The mask must match too; an address that is not listed changes nothing.
+    EXPECT_FALSE(list.removeEntry("192.168.0.2", "10.0.0.0", "255.255.0.0"));
+    EXPECT_FALSE(list.removeEntry("192.168.0.2", "198.51.100.1", "255.255.255.255"));
+    EXPECT_EQ(list.entries().size(), 2u);
+    EXPECT_EQ(filter.removed.size(), 1u);
+    ASSERT_TRUE(list.save());
+    EXPECT_EQ(readBytes(dir / "ipfilter.txt"), "10.0.0.0\t255.0.0.0\tlan\r\n"
+                                               "203.0.113.7\t255.255.255.255\tfirst\r\n");
+}
+
 TEST_F(DenyListTest, WithdrawRemovesEveryFilterAndEmptiesTheList) {
     writeBytes(dir / "ipfilter.txt", "10.0.0.0\t255.0.0.0\tlan\r\n192.168.1.20\r\n");
     ASSERT_TRUE(list.load());

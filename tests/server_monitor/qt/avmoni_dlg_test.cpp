@@ -164,10 +164,11 @@ TEST_F(MainWindow, OpensWithTheDefaultsOnTheConnectionTab) {
     EXPECT_EQ(w.windowTitle().toStdString(), "AVIORA Server Monitor");
     EXPECT_EQ(w.pos(), QPoint(100, 100));
     EXPECT_EQ(w.size(), QSize(488, 329));
-    ASSERT_EQ(w.Tabs().count(), 3);
+    ASSERT_EQ(w.Tabs().count(), 4);
     EXPECT_EQ(w.Tabs().tabText(0).toStdString(), "接続状況");
     EXPECT_EQ(w.Tabs().tabText(1).toStdString(), "ログ");
     EXPECT_EQ(w.Tabs().tabText(2).toStdString(), "チャット");
+    EXPECT_EQ(w.Tabs().tabText(3).toStdString(), "履歴");
     EXPECT_EQ(w.CurrentTab(), 0);
     EXPECT_TRUE(w.ConnectPage().isVisible());
     EXPECT_FALSE(w.LogPage().isVisible());

@@ -17,6 +17,7 @@
 #include "tests/common/temp_folder.h"
 #include "tests/packlist/game_folder.h"
 #include "tests/support/modal_answers.h"
+#include "tests/support/time_zone.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -67,6 +68,8 @@ SheetValues filledValues() {
     v.serverHost.countdownText = "restart in %t";
     v.status.listen = "9100";
     v.wine = {"/opt/wine/bin/wine", "/srv/prefix"};
+    v.watchList = {"Pilot01", "10.99.0.0/16"};
+    v.watchListAvailable = true;
     return v;
 }
 
@@ -100,7 +103,7 @@ TEST_F(SettingsSheet, HasItsPagesInOrderAndOkWithoutAChangeGivesBackWhatItWasFil
         tabs.push_back(s.Tabs().tabText(i).toStdString());
     EXPECT_EQ(tabs, (std::vector<std::string>{"起動設定", "スケジュール", "機体パックリスト",
                                               "拒否リスト", "G リミッター", "監視の詳細",
-                                              "リモート状態", "Wine"}));
+                                              "リモート状態", "Wine", "監視リスト"}));
     visitAll();
     s.OkButton().click();
     EXPECT_EQ(s.result(), QDialog::Accepted);
@@ -374,6 +377,18 @@ TEST_F(SettingsSheet, DenyListPageAddsARowOnlyWithAMaskOfLeadingOnes) {
     EXPECT_EQ(taken[2], (DenyEntry{"10.99.0.0", "255.255.0.0", "\x97\x46\x92\x42"}))
         << "a typed comment is kept as game text (Shift-JIS)";
     EXPECT_EQ(taken[3], (DenyEntry{"0.0.0.0", "0.0.0.0", ""}));
+}
+
+TEST_F(SettingsSheet, DenyListPageShowsEachEntrysExpiry) {
+    test::ScopedTimeZone tz("UTC");
+    SheetValues values = filledValues();
+    values.denyList = {{"10.0.0.1", "255.255.255.255", "timed"},
+                       {"10.0.0.2", "255.255.255.255", "forever"}};
+    values.denyExpiries = {{{"10.0.0.1", "255.255.255.255"}, 1203512700}};
+    CAvmoniSheet& s = open(values);
+    ASSERT_TRUE(s.SetActivePage(CAvmoniSheet::kIpfilterPage));
+    EXPECT_EQ(column(s.Ipfilter().List(), CIpfilterPage::kExpiryColumn),
+              (std::vector<std::string>{"2008-02-20 13:05", "無期限"}));
 }
 
 TEST_F(SettingsSheet, DenyListPageCopiesAClickedRowIntoTheFieldsAndDeletesTheSelection) {

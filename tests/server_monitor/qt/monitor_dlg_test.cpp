@@ -96,6 +96,19 @@ TEST_F(LogPage, ColumnsAndAJoinRowAsGiven) {
     EXPECT_LE(metrics.horizontalAdvance("21:04:05") + 4, page->List().GetColumnWidth(0));
 }
 
+TEST_F(LogPage, AWatchedLoginIsMarkedBeforeItsTime) {
+    open();
+    entry.take(rawAddress(10, 0, 0, 9), 3000, kNow);
+    entry.userName.assign("watched");
+    if (const EventRow* row = log->record(UserEvent::Login, kNow, entry, true))
+        page->AddRow(*row);
+    login(2);
+    const std::string time = log->rows().front().columns[0];
+    EXPECT_EQ(page->List().GetItemText(0, 0).toStdString(), std::string(kWatchedRowMark) + time);
+    EXPECT_EQ(page->List().GetItemText(1, 0).toStdString(), log->rows().back().columns[0]);
+    EXPECT_EQ(users(), (std::vector<std::string>{"watched", "user2"}));
+}
+
 TEST_F(LogPage, KeepsTheRowsTheLogKeeps) {
     profile.writeInt("ProgramData", "ListLine", 3);
     open();

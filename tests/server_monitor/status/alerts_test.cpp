@@ -16,7 +16,8 @@ TEST(Alerts, BodiesCarryAChatTextBesideTheFields) {
               R"j("detail":"HEALTH\tdropped=3 (+3)"})j");
     for (const auto& [kind, name] : {std::pair{AlertKind::ServerRestarted, "server_restarted"},
                                      std::pair{AlertKind::RestartsHeld, "restarts_held"},
-                                     std::pair{AlertKind::RestartsReleased, "restarts_released"}})
+                                     std::pair{AlertKind::RestartsReleased, "restarts_released"},
+                                     std::pair{AlertKind::WatchedLogin, "watched_login"}})
         EXPECT_EQ(alertKindName(kind), name);
 }
 
