@@ -12,8 +12,8 @@
 namespace av {
 
 struct CaptureDevice {
-    std::string name;                      // what the library opens it by
-    std::vector<std::uint32_t> addresses;  // its IPv4 addresses, raw
+    std::string name;                     // what the library opens it by
+    std::vector<std::uint32_t> addresses; // its IPv4 addresses, raw
 };
 
 // The first device that lists `address`. When none lists it (a library that gives some devices
@@ -21,7 +21,6 @@ struct CaptureDevice {
 // name of the adapter that holds the address, when that is known (not empty). nullopt when
 // neither finds one.
 std::optional<std::size_t> chooseCaptureDevice(std::span<const CaptureDevice> devices,
-                                               std::uint32_t address,
-                                               std::string_view adapterName);
+                                               std::uint32_t address, std::string_view adapterName);
 
 } // namespace av

@@ -48,8 +48,8 @@ private:
         std::uint32_t length;
     };
 
-    template <typename Each> static void forEachRecord(const std::vector<std::uint8_t>& bytes,
-                                                       Each& each) {
+    template <typename Each>
+    static void forEachRecord(const std::vector<std::uint8_t>& bytes, Each& each) {
         std::size_t at = 0;
         while (at + sizeof(RecordHeader) <= bytes.size()) {
             RecordHeader header{};

@@ -139,8 +139,8 @@ CaptureCode CPacketcap::start(int interfaceNumber, DatagramSink& owner) {
     };
     std::string wpcapReason;
     if (auto wpcap = WpcapCapture::open(address, live_->deliveryDelayMs, wake, wpcapReason)) {
-        report("Capturing " + dotted(address) + " through wpcap.dll (Npcap) on " +
-               wpcap->device() + ", because " + rawReason + ".");
+        report("Capturing " + dotted(address) + " through wpcap.dll (Npcap) on " + wpcap->device() +
+               ", because " + rawReason + ".");
         live_->wpcap = std::move(wpcap);
         live_->owner = &owner;
         address_ = address;

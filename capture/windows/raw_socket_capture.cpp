@@ -79,9 +79,9 @@ void RawSocketCapture::readWaiting(DatagramDelivery& delivery, DatagramSink& sin
     // (WSAEWOULDBLOCK).
     interrupted_ = false;
     for (int i = 0; i < kDatagramsPerRead && !interrupted_; ++i) {
-        const int received = recv(static_cast<SOCKET>(socket_),
-                                  reinterpret_cast<char*>(buffer_.data()),
-                                  static_cast<int>(buffer_.size()), 0);
+        const int received =
+            recv(static_cast<SOCKET>(socket_), reinterpret_cast<char*>(buffer_.data()),
+                 static_cast<int>(buffer_.size()), 0);
         if (received == SOCKET_ERROR) {
             if (WSAGetLastError() == WSAEMSGSIZE)
                 continue; // longer than any IPv4 datagram: dropped, as the kernel cut it
@@ -89,8 +89,9 @@ void RawSocketCapture::readWaiting(DatagramDelivery& delivery, DatagramSink& sin
         }
         if (received <= 0)
             return;
-        delivery.deliver(link_type::kIpv4, ByteView(buffer_.data(), static_cast<std::size_t>(received)),
-                         nowMicros(), sink);
+        delivery.deliver(link_type::kIpv4,
+                         ByteView(buffer_.data(), static_cast<std::size_t>(received)), nowMicros(),
+                         sink);
     }
 }
 

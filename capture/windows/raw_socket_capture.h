@@ -22,8 +22,7 @@ struct RawSocketFailure {
 class RawSocketCapture {
 public:
     // nullptr on failure, with `failure` saying where.
-    static std::unique_ptr<RawSocketCapture> open(std::uint32_t address,
-                                                  RawSocketFailure& failure);
+    static std::unique_ptr<RawSocketCapture> open(std::uint32_t address, RawSocketFailure& failure);
     ~RawSocketCapture();
 
     RawSocketCapture(const RawSocketCapture&) = delete;

@@ -59,8 +59,8 @@ std::string adapterNameOf(std::uint32_t address) {
     }
     if (result != NO_ERROR)
         return {};
-    for (auto* adapter = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data());
-         adapter != nullptr; adapter = adapter->Next) {
+    for (auto* adapter = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()); adapter != nullptr;
+         adapter = adapter->Next) {
         for (auto* unicast = adapter->FirstUnicastAddress; unicast != nullptr;
              unicast = unicast->Next) {
             const sockaddr* at = unicast->Address.lpSockaddr;
@@ -195,8 +195,8 @@ void WpcapCapture::read() {
         const unsigned char* bytes = nullptr;
         const int result = library.next_ex(handle_, &header, &bytes);
         if (result == 1 && header != nullptr && bytes != nullptr) {
-            const std::int64_t micros = static_cast<std::int64_t>(header->ts.tv_sec) * 1000000 +
-                                        header->ts.tv_usec;
+            const std::int64_t micros =
+                static_cast<std::int64_t>(header->ts.tv_sec) * 1000000 + header->ts.tv_usec;
             const std::size_t length = std::min<std::size_t>(header->caplen, kSnapLength);
             if (queue_.push(ByteView(bytes, length), micros))
                 wake_();

@@ -24,9 +24,9 @@ Library::Library() {
         const UINT length = GetSystemDirectoryW(system, MAX_PATH);
         if (length > 0 && length < MAX_PATH) {
             const std::wstring path = std::wstring(system, length) + L"\\Npcap\\wpcap.dll";
-            module = LoadLibraryExW(path.c_str(), nullptr,
-                                    LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR |
-                                        LOAD_LIBRARY_SEARCH_SYSTEM32);
+            module =
+                LoadLibraryExW(path.c_str(), nullptr,
+                               LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
         }
     }
     if (module == nullptr) {

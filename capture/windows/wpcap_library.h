@@ -56,9 +56,9 @@ struct pcap_stat {
     unsigned int reserved[3];
 };
 
-inline constexpr int kErrorBufferSize = 256;        // PCAP_ERRBUF_SIZE
+inline constexpr int kErrorBufferSize = 256;                // PCAP_ERRBUF_SIZE
 inline constexpr unsigned int kNetmaskUnknown = 0xffffffff; // PCAP_NETMASK_UNKNOWN
-inline constexpr int kBreak = -2;                   // PCAP_ERROR_BREAK
+inline constexpr int kBreak = -2;                           // PCAP_ERROR_BREAK
 
 // The functions, or an error when the library or one of them is missing. Loaded once, kept
 // for the process's life (a capture thread may still be leaving it when an object ends).

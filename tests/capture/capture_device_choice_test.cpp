@@ -25,8 +25,8 @@ TEST(CaptureDeviceChoice, TakesTheDeviceThatListsTheAddressElseTheAdapterByName)
         std::optional<std::size_t> chosen;
     };
     const Case cases[] = {
-        {a, "", 1},                         // listed on two: the first
-        {b, "{0000000A-0000}", 2},          // listed wins over the adapter's name
+        {a, "", 1},                                      // listed on two: the first
+        {b, "{0000000A-0000}", 2},                       // listed wins over the adapter's name
         {rawAddress(10, 0, 0, 7), "{0000000C-0000}", 3}, // not listed: by the adapter's name
         {rawAddress(10, 0, 0, 7), "", std::nullopt},     // neither
         {rawAddress(10, 0, 0, 7), "{FFFF}", std::nullopt},

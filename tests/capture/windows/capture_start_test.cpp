@@ -38,8 +38,8 @@ int firstNonLoopbackRow() {
     const auto table = readInterfaceTable();
     if (!table)
         return -1;
-    const auto it = std::find_if(table->begin(), table->end(),
-                                 [](const auto& row) { return !row.loopback; });
+    const auto it =
+        std::find_if(table->begin(), table->end(), [](const auto& row) { return !row.loopback; });
     return it == table->end() ? -1 : static_cast<int>(it - table->begin());
 }
 
