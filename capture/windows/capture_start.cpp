@@ -1,21 +1,20 @@
 #include "capture/pcap/capture_start.h"
 
+#include "capture/windows/capture_report.h"
+
+#include <QString>
+#include <QVariant>
+
 namespace av {
-
-namespace {
-
-constexpr std::string_view kLiveCaptureMissing =
-    "Live capture is not available in this Windows build yet: no traffic is watched.";
-
-} // namespace
 
 CaptureCode startCapture(CPacketcap& capture, int interfaceNumber, DatagramSink& owner,
                          const ErrorLog& log) {
     const CaptureCode code = capture.start(interfaceNumber, owner);
-    // A capture that cannot be opened is, in this build, one that is not there: the line says
-    // so instead of blaming a socket.
-    if (code == CaptureCode::FailSocket)
-        log.write(kLiveCaptureMissing);
+    // Windows has two ways to capture: the line says which one runs, or, when neither can,
+    // the code's text and what each lacks.
+    const QString report = capture.property(kCaptureReportProperty).toString();
+    if (!report.isEmpty())
+        log.write(report.toStdString());
     else if (code != CaptureCode::Capturing)
         log.write(captureErrorText(code));
     return code;

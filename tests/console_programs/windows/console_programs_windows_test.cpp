@@ -1,6 +1,6 @@
 // The programs started as a console starts them, with their output going to pipes: the console
 // front ends run, end with their documented exit codes, write their files with CR LF, and say
-// in one error-log line each what this Windows build lacks.
+// in one error-log line each what this Windows build lacks and how they capture.
 #include "av_test_programs.h"
 #include "tests/common/temp_folder.h"
 
@@ -46,6 +46,17 @@ std::string errorLog(const test::TempFolder& dir) {
     return out;
 }
 
+// The capture start's one error-log line: which way it captures, or what both ways lack (as
+// without the right to capture). `capturing` says which of the two the line must be.
+bool captureLine(const std::string& line, bool capturing) {
+    if (line.size() < 2 || line.find("\r\n") != line.size() - 2)
+        return false;
+    if (capturing)
+        return line.starts_with("Capturing ") && line.ends_with(".\r\n");
+    return line.starts_with("Error at start capture. Fail ") &&
+           line.find(" No capture of ") != std::string::npos && line.ends_with(".\r\n");
+}
+
 // Every line of the text ends with CR LF.
 bool crlfOnly(const std::string& text) {
     for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
@@ -71,29 +82,29 @@ TEST(WindowsConsolePrograms, VersionAndHelpGoToTheRedirectedOutput) {
     }
 }
 
-TEST(WindowsConsolePrograms, AvmoniRunsHeadlessWithoutCaptureOrFilters) {
+TEST(WindowsConsolePrograms, AvmoniRunsHeadlessWithoutFiltersAndSaysHowItCaptures) {
     test::TempFolder dir;
     test::writeBytes(dir / "ipfilter.txt", "10.0.0.0\t255.0.0.0\tlan\r\n");
     const Finished r = run(AVMONI_BINARY, dir, {"--headless", "--exit-after", "1"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("STATUS\t"), std::string::npos) << r.out;
-    EXPECT_NE(r.err.find("not capturing; see MoniErrLog.txt"), std::string::npos) << r.err;
-    EXPECT_EQ(errorLog(dir),
-              "The packet filter is not available in this Windows build yet: the deny list is "
-              "not in force.\r\nCannnot add filter\r\n"
-              "Live capture is not available in this Windows build yet: no traffic is "
-              "watched.\r\n");
+    const bool capturing = r.err.find("not capturing; see MoniErrLog.txt") == std::string::npos;
+    const std::string filters =
+        "The packet filter is not available in this Windows build yet: the deny list is "
+        "not in force.\r\nCannnot add filter\r\n";
+    const std::string log = errorLog(dir);
+    ASSERT_TRUE(log.starts_with(filters)) << log;
+    EXPECT_TRUE(captureLine(log.substr(filters.size()), capturing)) << log;
     EXPECT_TRUE(crlfOnly(test::readBytes(dir / "Avmoni.ini")));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "Log"));
 }
 
-TEST(WindowsConsolePrograms, AvclntRunsHeadlessWithoutCapture) {
+TEST(WindowsConsolePrograms, AvclntRunsHeadlessAndSaysHowItCaptures) {
     test::TempFolder dir;
     const Finished r = run(AVCLNT_BINARY, dir, {"--headless", "--exit-after", "1"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(errorLog(dir),
-              "Live capture is not available in this Windows build yet: no traffic is "
-              "watched.\r\n");
+    const std::string log = errorLog(dir);
+    EXPECT_TRUE(captureLine(log, log.starts_with("Capturing "))) << log;
     EXPECT_TRUE(crlfOnly(test::readBytes(dir / "Avclnt.ini")));
 }
 
