@@ -117,7 +117,9 @@ std::vector<TopLevelWindow> Win32GameWindows::topLevelWindows() {
         for (std::size_t i = 0; i < consoles_.size(); ++i) {
             if (claimed[i])
                 continue;
-            if (window.processId == consoles_[i].processId || window.title == consoles_[i].title) {
+            // The title as it is read back: bounded as every title is.
+            const std::string_view given = boundedWindowText(consoles_[i].title);
+            if (window.processId == consoles_[i].processId || window.title == given) {
                 window.processId = consoles_[i].processId;
                 claimed[i] = true;
                 break;
