@@ -6,8 +6,9 @@
 // server's process's window; Wine's console host draws it under the class "WineConsoleClass"
 // and owns it itself. So a console window is listed under the console class whatever the
 // host calls it, and a console window whose title is the one given to a console server
-// started here counts as that server's window. Keys reach a console as a key press with its
-// character, which both hosts turn into the typed character.
+// started here counts as that server's window. Keys reach a console as key down, character and
+// key up: Windows' host takes the character, Wine's the key (without Shift, so a letter arrives
+// in lower case there).
 
 #include "game_interface/core/game_windows.h"
 
