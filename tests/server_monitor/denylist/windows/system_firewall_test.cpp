@@ -1,5 +1,7 @@
-// Without a packet filter, the deny list runs on: each filter fails as a refused one does, and
-// the run's first attempt says once, in the error log of the working folder, what is missing.
+// The system's firewall where the Windows Filtering Platform cannot be opened (Wine's is a
+// stub): the deny list runs on, each filter fails as a refused one does, and the run's first
+// attempt says once, in the error log of the working folder, why. On Windows without the
+// right to filter the same holds with another error code.
 
 #include "server_monitor/denylist/adapter/system_firewall.h"
 #include "server_monitor/denylist/core/avmoni_deny_list.h"
@@ -10,6 +12,8 @@
 #include "tests/common/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <windows.h>
 
 #include <filesystem>
 #include <string>
@@ -44,25 +48,18 @@ std::string messages(const std::filesystem::path& file) {
     return out;
 }
 
-TEST(WindowsFirewall, EveryFilterFailsAndTheFirstSaysWhy) {
-    test::TempFolder dir;
-    const InFolder here(dir.path());
-    auto firewall = systemFirewall();
-    EXPECT_TRUE(firewall->removeStale());
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(firewall->addFilter("192.0.2.1", kFilterInput, "10.0.0.0", "255.0.0.0",
-                                      "0.0.0.0", "0.0.0.0", 0, 0, 0),
-                  kFilterFailed);
-    EXPECT_EQ(firewall->removeFilter("192.0.2.1", kFilterInput, "10.0.0.0", "255.0.0.0",
-                                     "0.0.0.0", "0.0.0.0", 0, 0, 0),
-              kFilterFailed);
-    firewall->removeAll();
-    EXPECT_EQ(messages(dir / "MoniErrLog.txt"),
-              "The packet filter is not available in this Windows build yet: the deny list is "
-              "not in force.\r\n");
+bool underWine() {
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
+constexpr const char* kNotOpened =
+    "The Windows Filtering Platform could not be opened (error 1764): the deny list is not in "
+    "force.\r\n";
+
 TEST(WindowsFirewall, TheDenyListKeepsItsEntriesAndLogsEachRefusal) {
+    if (!underWine())
+        GTEST_SKIP() << "only Wine is known to refuse every filter";
     test::TempFolder dir;
     const InFolder here(dir.path());
     test::writeBytes(dir / "ipfilter.txt", "10.0.0.0\t255.0.0.0\tlan\r\n192.0.2.99\r\n");
@@ -74,8 +71,7 @@ TEST(WindowsFirewall, TheDenyListKeepsItsEntriesAndLogsEachRefusal) {
         list.shutDown(rawAddress(192, 0, 2, 1));
     }
     EXPECT_EQ(messages(dir / "MoniErrLog.txt"),
-              "The packet filter is not available in this Windows build yet: the deny list is "
-              "not in force.\r\nCannnot add filter\r\nCannnot add filter\r\n");
+              std::string(kNotOpened) + "Cannnot add filter\r\nCannnot add filter\r\n");
     EXPECT_EQ(test::readBytes(dir / "ipfilter.txt"),
               "10.0.0.0\t255.0.0.0\tlan\r\n192.0.2.99\r\n");
 }
