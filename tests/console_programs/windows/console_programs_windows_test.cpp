@@ -90,7 +90,7 @@ TEST(WindowsConsolePrograms, AvmoniRunsHeadlessWithoutFiltersAndSaysHowItCapture
     EXPECT_NE(r.out.find("STATUS\t"), std::string::npos) << r.out;
     const bool capturing = r.err.find("not capturing; see MoniErrLog.txt") == std::string::npos;
     const std::string filters =
-        "The packet filter is not available in this Windows build yet: the deny list is "
+        "The Windows Filtering Platform could not be opened (error 1764): the deny list is "
         "not in force.\r\nCannnot add filter\r\n";
     const std::string log = errorLog(dir);
     ASSERT_TRUE(log.starts_with(filters)) << log;
