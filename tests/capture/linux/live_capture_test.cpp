@@ -341,6 +341,12 @@ TEST_F(LiveCapture, GoesOnAfterTheInterfaceWasDownForAWhile) {
     test::runEventsFor(std::chrono::milliseconds(200));
     ASSERT_EQ(std::system((link + "up").c_str()), 0);
     EXPECT_TRUE(capture_.capturing());
+    // A datagram sent before the link has its carrier again is dropped by the kernel, not
+    // missed by the capture: on a busy machine that takes a moment.
+    for (const std::string& host : {serverHost(), clientHost()}) {
+        const std::string carrier = "ip -n " + host + " link show eth0 | grep -q LOWER_UP";
+        ASSERT_TRUE(waitFor([&] { return std::system(carrier.c_str()) == 0; })) << host;
+    }
     EXPECT_TRUE(sendAndAwait({pattern(30, 2)}, sink, 2));
 }
 
