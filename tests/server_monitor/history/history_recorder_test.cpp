@@ -7,11 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 namespace av {
 namespace {
+
+// SQLite takes file names in UTF-8 on every platform.
+std::string utf8(const std::filesystem::path& file) {
+    const auto text = file.u8string();
+    return std::string(text.begin(), text.end());
+}
 
 class Recorder : public ::testing::Test {
 protected:
@@ -112,7 +120,7 @@ TEST_F(Recorder, AFailedWriteIsOneLineAndTheHistoryGoesOff) {
     recorder_.login(100, table_, e);
     // Another connection takes the write lock and keeps it past the busy timeout.
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((dir_.path() / "h.sqlite3").string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(utf8(dir_.path() / "h.sqlite3").c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     recorder_.logout(130, table_, e);
     EXPECT_FALSE(recorder_.available());

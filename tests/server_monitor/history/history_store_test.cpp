@@ -12,6 +12,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace av {
 namespace {
@@ -19,6 +20,12 @@ namespace {
 std::string readAll(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// SQLite takes file names in UTF-8 on every platform.
+std::string utf8(const std::filesystem::path& file) {
+    const auto text = file.u8string();
+    return std::string(text.begin(), text.end());
 }
 
 void writeAll(const std::filesystem::path& file, const std::string& bytes) {
@@ -123,7 +130,7 @@ TEST(HistoryStore, AnOlderVersionMigrates) {
     {
         // A file of version 1, as that version wrote it.
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(utf8(file).c_str(), &db), SQLITE_OK);
         std::string sql(kHistorySchemaSteps[0]);
         sql += "PRAGMA user_version=1;"
                "INSERT INTO sessions (user, address, port, login, logout, last_record, end_kind) "
@@ -219,7 +226,7 @@ TEST(HistoryStore, DamagedFilesAreRefusedAndLeftAlone) {
         const auto file = dir.path() / (c.name + ".sqlite3");
         if (c.name == "other_program") {
             sqlite3* db = nullptr;
-            ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_open(utf8(file).c_str(), &db), SQLITE_OK);
             ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t (x)", nullptr, nullptr, nullptr), SQLITE_OK);
             sqlite3_close(db);
         } else {
@@ -266,6 +273,33 @@ TEST(HistoryStore, SearchNeedsAFileAndRecordMakesOne) {
     // A folder that does not exist: the monitor says so, nothing is made.
     EXPECT_FALSE(HistoryStore::open(dir.path() / "no" / "h", HistoryStore::Access::Record, error));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "no"));
+}
+
+// A working folder whose name is not ASCII (on Windows, not in the system's code page either):
+// the file is made, and found again, under that very name.
+TEST(HistoryStore, AWorkingFolderWithAJapaneseNameHoldsTheFile) {
+    test::TempFolder dir;
+    const std::filesystem::path folder = dir.path() / u8"記録 サーバー";
+    const auto file = folder / "Log" / "history.sqlite3";
+    std::filesystem::create_directories(file.parent_path());
+    {
+        auto store = openRecord(file);
+        ASSERT_TRUE(store);
+        const std::int64_t id = session(*store, "pilot01", 1, 100);
+        EXPECT_TRUE(store->closeSession(id, 200, SessionEnd::Logout, ""));
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(utf8(entry.path().filename()));
+    EXPECT_EQ(names, std::vector<std::string>{utf8(folder.filename())});
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+
+    std::string error;
+    auto store = HistoryStore::open(file, HistoryStore::Access::Search, error);
+    ASSERT_TRUE(store) << error;
+    const auto r = search(*store, {}, 1000);
+    ASSERT_EQ(r.sessions.size(), 1u);
+    EXPECT_EQ(r.sessions[0].userName, "pilot01");
 }
 
 } // namespace
