@@ -1,5 +1,6 @@
 #include "server_monitor/app/avmoni_say_input.h"
 
+#include "server_monitor/app/avmoni_ban_input.h"
 #include "server_monitor/app/cavmoniapp.h"
 
 #include <string>
@@ -16,8 +17,19 @@ void AvmoniSayInput::takeLine(const InputLine& line) {
                    " bytes ignored");
         return;
     case ConsoleInputKind::Unknown:
-        printError("unknown input line (only \"SAY text\" is read): " + shownInputLine(input.text));
+        printError(
+            "unknown input line (only \"SAY text\", \"BAN ...\" and \"UNBAN ...\" are read): " +
+            shownInputLine(input.text));
         return;
+    case ConsoleInputKind::Ban:
+    case ConsoleInputKind::Unban: {
+        const std::string error = input.kind == ConsoleInputKind::Ban
+                                      ? consoleBan(app_, input.text)
+                                      : consoleUnban(app_, input.text);
+        if (!error.empty())
+            printError(error);
+        return;
+    }
     case ConsoleInputKind::Say:
         break;
     }

@@ -1,10 +1,13 @@
 #pragma once
 // The console front end's input: each line read from standard input (console_input.h) is
 // acted on. "SAY text" goes to every player through CAvmoniApp::broadcast; a SAY that cannot
-// go, an unknown line and an over-long line each get one line on the error stream:
+// go, an unknown line and an over-long line each get one line on the error stream. BAN and
+// UNBAN lines go to the deny list (avmoni_ban_input.h), with one such line when not done.
 //
 //   Avmoni: SAY not sent: <reason>
-//   Avmoni: unknown input line (only "SAY text" is read): <the line>
+//   Avmoni: BAN not done: <reason>
+//   Avmoni: UNBAN not done: <reason>
+//   Avmoni: unknown input line (only "SAY text", "BAN ..." and "UNBAN ..." are read): <the line>
 //   Avmoni: input line longer than 32768 bytes ignored
 //
 // A line that went prints nothing of its own: the game server passes it back to the G

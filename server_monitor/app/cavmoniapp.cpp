@@ -388,9 +388,16 @@ void CAvmoniApp::applySheet(const avmoni::SheetValues& values) {
 
 bool CAvmoniApp::banHost(std::string_view address, std::string_view comment,
                          std::optional<std::int64_t> seconds, std::string_view by) {
+    return banEntry(address, kHostMask, comment, seconds, by);
+}
+
+bool CAvmoniApp::banEntry(std::string_view address, std::string_view mask, std::string_view comment,
+                          std::optional<std::int64_t> seconds, std::string_view by) {
     if (!denyList_ || (seconds && !timedBansAvailable()))
         return false;
-    if (!denyList_->banHost(filterLocalAddress(), address, comment))
+    if (!denyList_->banEntry(
+            filterLocalAddress(),
+            DenyEntry{std::string(address), std::string(mask), std::string(comment)}))
         return false;
     if (HistoryStore* store = history_ ? history_->store() : nullptr) {
         const std::int64_t now = clock_.nowSeconds();
@@ -398,14 +405,13 @@ bool CAvmoniApp::banHost(std::string_view address, std::string_view comment,
         if (seconds)
             expires = now + *seconds;
         std::int64_t id = 0;
-        if (!store->recordBan(address, kHostMask, comment, now, expires, by, id))
+        if (!store->recordBan(address, mask, comment, now, expires, by, id))
             errorLog_.write(std::string(kCannotRecordBan) + store->lastError());
     }
     return true;
 }
 
-bool CAvmoniApp::unbanEntry(std::string_view address, std::string_view mask,
-                            std::string_view by) {
+bool CAvmoniApp::unbanEntry(std::string_view address, std::string_view mask, std::string_view by) {
     if (!denyList_ || !denyList_->unbanEntry(filterLocalAddress(), address, mask))
         return false;
     if (HistoryStore* store = history_ ? history_->store() : nullptr) {

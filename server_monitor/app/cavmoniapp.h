@@ -14,8 +14,8 @@
 #include "server_monitor/app/avmoni_capture.h"
 #include "server_monitor/denylist/core/avmoni_deny_list.h"
 #include "server_monitor/glimiter/core/broadcast_line.h"
-#include "server_monitor/settings/core/avmoni_sheet_values.h"
 #include "server_monitor/history/adapter/avmoni_history.h"
+#include "server_monitor/settings/core/avmoni_sheet_values.h"
 #include "server_monitor/settings/core/program_data_views.h"
 #include "server_monitor/settings/core/settings_store.h"
 #include "server_monitor/status/adapter/avmoni_status.h"
@@ -83,6 +83,9 @@ public:
     bool banHost(std::string_view address, std::string_view comment,
                  std::optional<std::int64_t> seconds = std::nullopt,
                  std::string_view by = kByWindow);
+    // The same for a host or a network (`mask` dotted, kHostMask for a host): the console's BAN.
+    bool banEntry(std::string_view address, std::string_view mask, std::string_view comment,
+                  std::optional<std::int64_t> seconds, std::string_view by);
     // Lifts the ban of an entry (the newest of that address and mask): its filter goes, the
     // entry leaves the list and "ipfilter.txt"; the history records who lifted it. False when
     // the list has no such entry.
@@ -189,7 +192,9 @@ public:
     const std::filesystem::path& workingFolder() const { return options_.workingFolder; }
     // The player history, or nullptr when none is kept (a replay without a file, a file that
     // could not be used, after shut-down).
-    AvmoniHistory* history() { return history_ && history_->available() ? history_.get() : nullptr; }
+    AvmoniHistory* history() {
+        return history_ && history_->available() ? history_.get() : nullptr;
+    }
 
 signals:
     // A LOGIN, LOGOUT or JOIN row that the log list shows (texts are game bytes).

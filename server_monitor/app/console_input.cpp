@@ -48,11 +48,20 @@ ConsoleInput parseConsoleInput(const InputLine& line) {
     const std::string_view text = line.text;
     if (text.find_first_not_of(" \t") == std::string_view::npos)
         return {ConsoleInputKind::Blank, {}};
-    constexpr std::string_view kSay = "SAY";
-    if (text == kSay)
-        return {ConsoleInputKind::Say, {}};
-    if (text.starts_with(kSay) && text.size() > kSay.size() && text[kSay.size()] == ' ')
-        return {ConsoleInputKind::Say, text.substr(kSay.size() + 1)};
+    struct Command {
+        std::string_view word;
+        ConsoleInputKind kind;
+    };
+    constexpr Command kCommands[] = {{"SAY", ConsoleInputKind::Say},
+                                     {"BAN", ConsoleInputKind::Ban},
+                                     {"UNBAN", ConsoleInputKind::Unban}};
+    for (const Command& command : kCommands) {
+        if (text == command.word)
+            return {command.kind, {}};
+        if (text.starts_with(command.word) && text.size() > command.word.size() &&
+            text[command.word.size()] == ' ')
+            return {command.kind, text.substr(command.word.size() + 1)};
+    }
     return {ConsoleInputKind::Unknown, text};
 }
 

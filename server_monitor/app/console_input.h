@@ -2,6 +2,8 @@
 // What the console front end reads on its standard input, a line at a time:
 //
 //   SAY <blank> text    a line to every player through the G limiter (CAvmoniApp::broadcast)
+//   BAN <blank> ...     a ban of the deny list (console_ban.h)
+//   UNBAN <blank> ...   the lifting of one
 //
 // A blank line (nothing, or only blanks and tabs) is passed over; any other line is unknown.
 // A CR before the line end is dropped (input typed on another system). Lines are bounded: one
@@ -40,11 +42,12 @@ private:
     bool overLong_ = false;
 };
 
-enum class ConsoleInputKind { Blank, Say, Unknown, OverLong };
+enum class ConsoleInputKind { Blank, Say, Ban, Unban, Unknown, OverLong };
 
 struct ConsoleInput {
     ConsoleInputKind kind = ConsoleInputKind::Blank;
-    std::string_view text; // Say: the text after "SAY "; Unknown: the line
+    // Say: the text after "SAY "; Ban, Unban: what follows the word; Unknown: the line
+    std::string_view text;
 };
 
 ConsoleInput parseConsoleInput(const InputLine& line);

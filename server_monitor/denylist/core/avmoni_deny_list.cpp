@@ -36,7 +36,12 @@ void AvmoniDenyList::startUp(std::uint32_t localAddress) {
 
 bool AvmoniDenyList::banHost(std::uint32_t localAddress, std::string_view address,
                              std::string_view comment) {
-    const bool added = list_.addHost(localText(localAddress), address, comment);
+    return banEntry(localAddress,
+                    DenyEntry{std::string(address), std::string(kHostMask), std::string(comment)});
+}
+
+bool AvmoniDenyList::banEntry(std::uint32_t localAddress, DenyEntry entry) {
+    const bool added = list_.addEntry(localText(localAddress), std::move(entry));
     (void)list_.save(); // fails silently when the file cannot be written
     return added;
 }

@@ -40,6 +40,8 @@ public:
     // mask, comment), then the file is saved. False when the filter could not be added; the
     // error log says so and the list keeps what it had.
     bool banHost(std::uint32_t localAddress, std::string_view address, std::string_view comment);
+    // The same for a host or a network given by its dotted mask.
+    bool banEntry(std::uint32_t localAddress, DenyEntry entry);
 
     // Lifts a ban: the newest entry of the address and mask loses its filter and leaves the
     // list, then the file is saved. False when the list has no such entry.

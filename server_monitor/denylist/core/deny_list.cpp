@@ -72,7 +72,11 @@ bool DenyList::removeEntry(std::string_view localAddress, std::string_view addre
 
 bool DenyList::addHost(std::string_view localAddress, std::string_view address,
                        std::string_view comment) {
-    DenyEntry entry{std::string(address), std::string(kHostMask), std::string(comment)};
+    return addEntry(localAddress,
+                    DenyEntry{std::string(address), std::string(kHostMask), std::string(comment)});
+}
+
+bool DenyList::addEntry(std::string_view localAddress, DenyEntry entry) {
     if (addInputFilter(localAddress, entry) != kFilterOk) {
         errors_.write(kCannotAddFilterMessage);
         return false;

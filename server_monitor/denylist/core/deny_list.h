@@ -41,6 +41,8 @@ public:
     // comment). A host that is already listed is added again, as a second filter and a
     // second line. The caller saves afterwards.
     bool addHost(std::string_view localAddress, std::string_view address, std::string_view comment);
+    // The same for any entry: a host (kHostMask) or a network given by its dotted mask.
+    bool addEntry(std::string_view localAddress, DenyEntry entry);
 
     // Lifts one ban: the newest entry of that address and mask loses its filter and leaves the
     // list. False when no entry has them. The caller saves afterwards.

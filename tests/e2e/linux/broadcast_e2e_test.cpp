@@ -143,7 +143,10 @@ TEST(BroadcastEndToEnd, SayLinesOnStandardInputReachABotOnAnotherHost) {
     EXPECT_EQ(*status, 0);
     const std::string out = readFile(avmoniOut);
     EXPECT_EQ(countOf(out, "Avmoni: "), 2u) << out;
-    EXPECT_EQ(countOf(out, "Avmoni: unknown input line (only \"SAY text\" is read): BOGUS\n"), 1u)
+    EXPECT_EQ(
+        countOf(out, "Avmoni: unknown input line (only \"SAY text\", \"BAN ...\" and \"UNBAN ...\" "
+                     "are read): BOGUS\n"),
+        1u)
         << out;
     EXPECT_EQ(countOf(out, "Avmoni: SAY not sent: the line with its login name is 7988 characters "
                            "in the game's Shift-JIS"),

@@ -192,7 +192,8 @@ TEST(AvmoniSayInput, EachLineIsSentOrGetsOneErrorLine) {
          true,
          "hello\nSAY ok\n",
          {login + "ok"},
-         "Avmoni: unknown input line (only \"SAY text\" is read): hello\n"},
+         "Avmoni: unknown input line (only \"SAY text\", \"BAN ...\" and \"UNBAN ...\" are read): "
+         "hello\n"},
         {"an over-long input line",
          true,
          true,
