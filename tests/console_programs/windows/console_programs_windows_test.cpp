@@ -19,10 +19,15 @@ struct Finished {
     std::string err;
 };
 
-Finished run(const char* program, const test::TempFolder& dir, const QStringList& arguments) {
+Finished run(const char* program, const test::TempFolder& dir, const QStringList& arguments,
+             const QByteArray& input = {}) {
     QProcess p;
     p.setWorkingDirectory(QString::fromStdString(dir.path().string()));
     p.start(program, arguments);
+    if (!input.isEmpty() && p.waitForStarted(90000)) {
+        p.write(input);
+        p.closeWriteChannel();
+    }
     if (!p.waitForFinished(90000)) {
         p.kill();
         p.waitForFinished();
@@ -106,6 +111,20 @@ TEST(WindowsConsolePrograms, AvclntRunsHeadlessAndSaysHowItCaptures) {
     const std::string log = errorLog(dir);
     EXPECT_TRUE(captureLine(log, log.starts_with("Capturing "))) << log;
     EXPECT_TRUE(crlfOnly(test::readBytes(dir / "Avclnt.ini")));
+}
+
+TEST(WindowsConsolePrograms, AvmoniReadsItsInputLinesFromAPipeAndPrintsLfAsOnLinux) {
+    test::TempFolder dir;
+    const Finished r = run(AVMONI_BINARY, dir, {"--headless", "--exit-after", "3"},
+                           "HELLO there\r\nSAY hi\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("Avmoni: unknown input line"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Avmoni: SAY not sent: the G limiter is off"), std::string::npos)
+        << r.err;
+    // What the console front end prints is the same bytes as on Linux: no CR before a LF.
+    EXPECT_NE(r.out.find("STATUS\t"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\r'), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
 }
 
 TEST(WindowsConsolePrograms, AReplayOfAFileThatIsNoCaptureSaysSo) {
