@@ -4,6 +4,7 @@
 #include "client_monitor/game_launch/core/command_words.h"
 #include "client_monitor/game_launch/core/game_command.h"
 #include "client_monitor/game_launch/core/game_launch_options.h"
+#include "client_monitor/game_launch/core/platform_command_line_rules.h"
 
 #include <array>
 
@@ -56,7 +57,9 @@ void CAvclntApp::startUp(Run run) {
     const std::string& packFile = settings().packFile;
     packList_.Load(packFile.empty() ? fs::path{} : workingFolder_ / packFile);
     // 3.
-    if (const auto start = startupProgram(settings().commnadStart, workingFolder_); start && live_)
+    if (const auto start =
+            startupProgram(settings().commnadStart, workingFolder_, platformCommandLineRules());
+        start && live_)
         parts_->startDetached(start->program, start->arguments, start->folder,
                               launchOptions(settings().wine, errorLog_));
     // 4.
@@ -185,8 +188,8 @@ bool CAvclntApp::connectTo(const avclnt::ServerEntry& selection) {
 
 bool CAvclntApp::quickConnectWithArguments(std::span<const std::string> arguments) {
     avclnt::PreviousStart previous = settings().previous;
-    previous.path =
-        avclnt::previousPathWithArguments(settings().baseDir, settings().baseExe, arguments);
+    previous.path = avclnt::previousPathWithArguments(settings().baseDir, settings().baseExe,
+                                                      arguments, platformCommandLineRules());
     store_.setPrevious(previous);
     return quickConnect();
 }

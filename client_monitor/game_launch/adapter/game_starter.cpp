@@ -2,6 +2,7 @@
 
 #include "client_monitor/game_launch/adapter/host_lookup.h"
 #include "client_monitor/game_launch/core/game_launch_options.h"
+#include "client_monitor/game_launch/core/platform_command_line_rules.h"
 
 namespace av {
 
@@ -45,12 +46,14 @@ avclnt::GameErrorCloser& GameStarter::errorCloser() {
 }
 
 avclnt::PreviousStart GameStarter::previousStartFor(const avclnt::ServerEntry& selection) {
-    return avclnt::previousStartFrom(selection,
-                                     [this] { return static_cast<std::uint32_t>(random_()); });
+    return avclnt::previousStartFrom(
+        selection, [this] { return static_cast<std::uint32_t>(random_()); },
+        platformCommandLineRules());
 }
 
 bool GameStarter::start(const avclnt::PreviousStart& previous) {
-    const avclnt::GameCommandResult built = avclnt::buildGameCommand(previous);
+    const avclnt::GameCommandResult built =
+        avclnt::buildGameCommand(previous, platformCommandLineRules());
     if (built.problem != avclnt::GameCommandProblem::None) {
         if (const std::string_view line = avclnt::gameCommandProblemLine(built.problem);
             !line.empty())

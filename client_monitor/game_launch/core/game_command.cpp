@@ -30,7 +30,7 @@ std::string commandLineText(const PreviousStart& previous, std::optional<std::ui
 
 } // namespace
 
-GameCommandResult buildGameCommand(const PreviousStart& previous) {
+GameCommandResult buildGameCommand(const PreviousStart& previous, CommandLineRules rules) {
     GameCommandResult result;
     if (previous.user.empty() || previous.host.empty() || previous.path.empty()) {
         result.problem = GameCommandProblem::Incomplete;
@@ -47,7 +47,7 @@ GameCommandResult buildGameCommand(const PreviousStart& previous) {
         result.problem = GameCommandProblem::TooLong;
         return result;
     }
-    const auto words = splitCommandWords(previous.path);
+    const auto words = splitCommandWords(previous.path, rules);
     if (!words || words->empty() || words->front().empty()) {
         result.problem = GameCommandProblem::UnreadablePath;
         return result;
@@ -76,22 +76,25 @@ std::string_view gameCommandProblemLine(GameCommandProblem problem) {
 }
 
 std::string previousPathWithArguments(std::string_view baseDir, std::string_view baseExe,
-                                      std::span<const std::string> arguments) {
+                                      std::span<const std::string> arguments,
+                                      CommandLineRules rules) {
     std::string program(baseDir);
     program += baseExe;
-    std::string path = quoteCommandWord(program);
+    std::string path = quoteProgramWord(program, rules);
     path += ' ';
-    path += joinCommandWords(arguments);
+    path += joinCommandWords(arguments, rules);
     return path;
 }
 
-PreviousStart previousStartFrom(const ServerEntry& selection, const RandomSource& random) {
+PreviousStart previousStartFrom(const ServerEntry& selection, const RandomSource& random,
+                                CommandLineRules rules) {
     PreviousStart previous;
     previous.server = selection.name;
     previous.user = withUserNumber(selection.user, random);
     previous.host = selection.address;
     previous.port = selection.port;
-    previous.path = selection.path.empty() ? std::string() : quoteCommandWord(selection.path);
+    previous.path =
+        selection.path.empty() ? std::string() : quoteProgramWord(selection.path, rules);
     return previous;
 }
 

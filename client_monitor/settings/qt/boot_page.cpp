@@ -1,6 +1,6 @@
 #include "client_monitor/settings/qt/boot_page.h"
 
-#include "client_monitor/game_launch/core/command_words.h"
+#include "client_monitor/game_launch/core/platform_command_line_rules.h"
 #include "client_monitor/settings/qt/config_sheet_dialogs.h"
 #include "client_monitor/settings/qt/config_sheet_texts.h"
 #include "client_monitor/settings/qt/sheet_controls.h"
@@ -62,7 +62,8 @@ void CBootPage::OnOK() {
 void CBootPage::OnBrowse() {
     const QString program = dialogs_->chooseStartupProgram(this);
     if (!program.isEmpty())
-        command_->setText(QString::fromStdString(quoteCommandWord(program.toStdString())));
+        command_->setText(QString::fromStdString(
+            quoteProgramWord(program.toStdString(), platformCommandLineRules())));
 }
 
 } // namespace av

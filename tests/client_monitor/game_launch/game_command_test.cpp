@@ -10,6 +10,9 @@ namespace {
 
 using Args = ArgumentVector;
 
+constexpr auto kPosix = CommandLineRules::Posix;
+constexpr auto kWindows = CommandLineRules::Windows;
+
 PreviousStart previous(std::string path, std::string user, std::string host, int port) {
     PreviousStart p;
     p.server = "Alpha";
@@ -73,7 +76,7 @@ TEST(GameCommand, BuildsTheClientCommandAsAnArgumentVector) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const GameCommandResult r = buildGameCommand(c.start);
+        const GameCommandResult r = buildGameCommand(c.start, kPosix);
         ASSERT_EQ(r.problem, GameCommandProblem::None);
         EXPECT_EQ(r.command.arguments, c.arguments);
         EXPECT_EQ(r.command.workingFolder, c.folder);
@@ -101,7 +104,7 @@ TEST(GameCommand, RefusesWhatCannotBeStarted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(buildGameCommand(c.start).problem, c.problem);
+        EXPECT_EQ(buildGameCommand(c.start, kPosix).problem, c.problem);
     }
     EXPECT_TRUE(gameCommandProblemLine(GameCommandProblem::Incomplete).empty());
     EXPECT_FALSE(gameCommandProblemLine(GameCommandProblem::TooLong).empty());
@@ -113,23 +116,25 @@ TEST(GameCommand, TheTextMustFitFiveHundredAndTwentyBytesWithItsEnd) {
         const std::string path = "/g/" + std::string(textLength - 48, 'd') + "/simcore.exe";
         return previous(path, "pilot", "host", 7916);
     };
-    const GameCommandResult fits = buildGameCommand(withLength(519));
+    const GameCommandResult fits = buildGameCommand(withLength(519), kPosix);
     ASSERT_EQ(fits.problem, GameCommandProblem::None);
     EXPECT_EQ(fits.command.arguments.back(), "7916");
-    EXPECT_EQ(buildGameCommand(withLength(520)).problem, GameCommandProblem::TooLong);
-    EXPECT_EQ(buildGameCommand(withLength(4000)).problem, GameCommandProblem::TooLong);
+    EXPECT_EQ(buildGameCommand(withLength(520), kPosix).problem, GameCommandProblem::TooLong);
+    EXPECT_EQ(buildGameCommand(withLength(4000), kPosix).problem, GameCommandProblem::TooLong);
 }
 
 TEST(GameCommand, ThePathOfAStartFromTheCommandLineSplitsIntoTheSameWords) {
     const std::vector<std::string> arguments{"--log", "/tmp/a b.log", "-window"};
-    EXPECT_EQ(previousPathWithArguments("/home/me/AVIORA", "/simcore.exe", arguments),
+    EXPECT_EQ(previousPathWithArguments("/home/me/AVIORA", "/simcore.exe", arguments, kPosix),
               "/home/me/AVIORA/simcore.exe --log '/tmp/a b.log' -window");
     EXPECT_EQ(previousPathWithArguments("/home/me/My Games", "/simcore.exe",
-                                        std::vector<std::string>{"-window"}),
+                                        std::vector<std::string>{"-window"}, kPosix),
               "'/home/me/My Games/simcore.exe' -window");
 
-    const GameCommandResult r = buildGameCommand(previous(
-        previousPathWithArguments("/home/me/My Games", "/simcore.exe", arguments), "p", "h", 0));
+    const GameCommandResult r = buildGameCommand(
+        previous(previousPathWithArguments("/home/me/My Games", "/simcore.exe", arguments, kPosix),
+                 "p", "h", 0),
+        kPosix);
     ASSERT_EQ(r.problem, GameCommandProblem::None);
     EXPECT_EQ(r.command.arguments, (Args{"/home/me/My Games/simcore.exe", "--log", "/tmp/a b.log",
                                          "-window", "-client", "p", "h"}));
@@ -138,14 +143,56 @@ TEST(GameCommand, ThePathOfAStartFromTheCommandLineSplitsIntoTheSameWords) {
 
 TEST(GameCommand, TheSelectionBecomesThePreviousStartWithItsNumberDrawn) {
     const ServerEntry selection{"Alpha", "pilot%RANDOM", "10.0.0.9", "/my games/simcore.exe", 7916};
-    const PreviousStart p = previousStartFrom(selection, [] { return 32u; });
+    const PreviousStart p = previousStartFrom(
+        selection, [] { return 32u; }, kPosix);
     EXPECT_EQ(p.server, "Alpha");
     EXPECT_EQ(p.user, "pilot042");
     EXPECT_EQ(p.host, "10.0.0.9");
     EXPECT_EQ(p.port, 7916);
     EXPECT_EQ(p.path, "'/my games/simcore.exe'");
     EXPECT_EQ(selection.user, "pilot%RANDOM");
-    EXPECT_EQ(previousStartFrom({"B", "u", "h", "/g/simcore.exe", 0}, {}).path, "/g/simcore.exe");
+    EXPECT_EQ(previousStartFrom({"B", "u", "h", "/g/simcore.exe", 0}, {}, kPosix).path,
+              "/g/simcore.exe");
+}
+
+TEST(GameCommand, ByWindowsRulesThePathKeepsItsBackslashes) {
+    struct Case {
+        const char* what;
+        std::string path;
+        Args arguments;
+    };
+    const Case cases[] = {
+        {"a plain path",
+         "C:\\AVIORA\\simcore.exe -x",
+         {"C:\\AVIORA\\simcore.exe", "-x", "-client", "p", "h"}},
+        {"a quoted path with blanks",
+         "\"C:\\My Games\\simcore.exe\" \"a b\"",
+         {"C:\\My Games\\simcore.exe", "a b", "-client", "p", "h"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GameCommandResult r = buildGameCommand(previous(c.path, "p", "h", 0), kWindows);
+        ASSERT_EQ(r.problem, GameCommandProblem::None);
+        EXPECT_EQ(r.command.arguments, c.arguments);
+    }
+    EXPECT_EQ(buildGameCommand(previous("\"\" -x", "p", "h", 0), kWindows).problem,
+              GameCommandProblem::UnreadablePath);
+}
+
+TEST(GameCommand, ByWindowsRulesWhatIsWrittenReadsBack) {
+    const std::vector<std::string> arguments{"--log", "C:\\a b\\", "-window"};
+    const std::string path =
+        previousPathWithArguments("C:\\My Games", "\\simcore.exe", arguments, kWindows);
+    EXPECT_EQ(path, "\"C:\\My Games\\simcore.exe\" --log \"C:\\a b\\\\\" -window");
+    const GameCommandResult r = buildGameCommand(previous(path, "p", "h", 0), kWindows);
+    ASSERT_EQ(r.problem, GameCommandProblem::None);
+    EXPECT_EQ(r.command.arguments, (Args{"C:\\My Games\\simcore.exe", "--log", "C:\\a b\\",
+                                         "-window", "-client", "p", "h"}));
+
+    const ServerEntry selection{"Alpha", "pilot", "h", "C:\\My Games\\simcore.exe", 0};
+    const PreviousStart p = previousStartFrom(selection, {}, kWindows);
+    EXPECT_EQ(p.path, "\"C:\\My Games\\simcore.exe\"");
+    EXPECT_EQ(buildGameCommand(p, kWindows).command.arguments.front(), "C:\\My Games\\simcore.exe");
 }
 
 } // namespace

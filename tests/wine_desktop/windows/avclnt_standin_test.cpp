@@ -39,11 +39,13 @@ TEST(AvclntRunsTheStandin, QuickConnectStartsTheClientAndClosesItsPopup) {
     ASSERT_TRUE(makeStandinGameFolder(game));
     std::filesystem::create_directories(work);
     // No capture (StartUp=0): the stand-in speaks no game protocol, and nothing is sent. The
-    // start-up program's line is split as a shell splits it, where a backslash escapes, so
-    // its path is written with slashes.
+    // start-up program's line is written as a Windows user writes it, its path with
+    // backslashes (the temporary folder has no blanks, so no quotes).
+    const std::string startupPath = (game / "simcoreo.exe").string();
+    ASSERT_NE(startupPath.find('\\'), std::string::npos) << startupPath;
     writeBytes(work / "Avclnt.ini",
-               "[ProgramData]\r\nStartUp=0\r\nCloseError=1\r\nCommnadStart=" +
-                   (game / "simcoreo.exe").generic_string() + " -startup\r\nBaseDir=" + game.string() +
+               "[ProgramData]\r\nStartUp=0\r\nCloseError=1\r\nCommnadStart=" + startupPath +
+                   " -startup\r\nBaseDir=" + game.string() +
                    "\r\nBaseExe=\\simcore.exe\r\nPrevServer=Alpha\r\nPrevUser=pilot\r\n"
                    "PrevHost=127.0.0.1\r\nPrevPort=7916\r\n"
                    "[DialogData]\r\nCloseErrorInterval=200\r\n");

@@ -7,6 +7,7 @@
 
 #include "capture/core/raw_address.h"
 #include "client_monitor/settings/qt/action_page.h"
+#include "client_monitor/game_launch/core/platform_command_line_rules.h"
 #include "client_monitor/settings/qt/boot_page.h"
 #include "client_monitor/settings/qt/config_sheet_dialogs.h"
 #include "client_monitor/settings/qt/monitor_page.h"
@@ -250,11 +251,14 @@ TEST(ConfigSheetAddresses, AtMostEightAddressesAndTheFirstForAnIndexBeyondThem) 
 TEST_F(ConfigSheetTest, BrowsingFillsTheFieldsAndCancellingLeavesThem) {
     dialogs->program = QStringLiteral("/opt/my tools/voice");
     sheet->Boot().BrowseButton().click();
-    // Quoted, so the start-up reads it back as one program.
-    EXPECT_EQ(sheet->Boot().CommandEdit().text(), QStringLiteral("'/opt/my tools/voice'"));
+    // Quoted by the platform's rules, so the start-up reads it back as one program.
+    const QString quoted = platformCommandLineRules() == CommandLineRules::Windows
+                               ? QStringLiteral("\"/opt/my tools/voice\"")
+                               : QStringLiteral("'/opt/my tools/voice'");
+    EXPECT_EQ(sheet->Boot().CommandEdit().text(), quoted);
     dialogs->program.clear();
     sheet->Boot().BrowseButton().click();
-    EXPECT_EQ(sheet->Boot().CommandEdit().text(), QStringLiteral("'/opt/my tools/voice'"));
+    EXPECT_EQ(sheet->Boot().CommandEdit().text(), quoted);
 
     dialogs->game = QStringLiteral("/srv/games/sim/simcoredx.exe");
     sheet->Action().GameBrowseButton().click();
