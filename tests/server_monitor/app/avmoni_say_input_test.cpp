@@ -64,7 +64,7 @@ TEST(ConsoleInput, LinesAreCutWhereverTheReadsEnd) {
     }
 }
 
-TEST(ConsoleInput, OnlySayIsALineToActOn) {
+TEST(ConsoleInput, OnlySayBanAndUnbanAreLinesToActOnReadWholeAndInCapitals) {
     struct Case {
         std::string line;
         ConsoleInputKind kind;
@@ -81,6 +81,13 @@ TEST(ConsoleInput, OnlySayIsALineToActOn) {
         {"SAYhello", ConsoleInputKind::Unknown, "SAYhello"},
         {"SAY\thello", ConsoleInputKind::Unknown, "SAY\thello"},
         {"QUIT", ConsoleInputKind::Unknown, "QUIT"},
+        {"BAN 10.88.0.2 1h", ConsoleInputKind::Ban, "10.88.0.2 1h"},
+        {"BAN", ConsoleInputKind::Ban, ""},
+        {"UNBAN 10.88.0.2", ConsoleInputKind::Unban, "10.88.0.2"},
+        {"ban 10.88.0.2 1h", ConsoleInputKind::Unknown, "ban 10.88.0.2 1h"},
+        {"BAN\t10.88.0.2 1h", ConsoleInputKind::Unknown, "BAN\t10.88.0.2 1h"},
+        {"BANNED 10.88.0.2", ConsoleInputKind::Unknown, "BANNED 10.88.0.2"},
+        {"UNBAN10.88.0.2", ConsoleInputKind::Unknown, "UNBAN10.88.0.2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

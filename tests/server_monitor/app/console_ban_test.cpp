@@ -163,29 +163,6 @@ TEST(ConsoleBanParse, UnbanTakesTheAddressAlone) {
     }
 }
 
-TEST(ConsoleBanParse, TheWordsAreReadOnlyWholeAndInCapitals) {
-    struct Case {
-        std::string line;
-        ConsoleInputKind kind;
-        std::string text;
-    };
-    const Case cases[] = {
-        {"BAN 10.88.0.2 1h", ConsoleInputKind::Ban, "10.88.0.2 1h"},
-        {"BAN", ConsoleInputKind::Ban, ""},
-        {"UNBAN 10.88.0.2", ConsoleInputKind::Unban, "10.88.0.2"},
-        {"ban 10.88.0.2 1h", ConsoleInputKind::Unknown, "ban 10.88.0.2 1h"},
-        {"BAN\t10.88.0.2 1h", ConsoleInputKind::Unknown, "BAN\t10.88.0.2 1h"},
-        {"BANNED 10.88.0.2", ConsoleInputKind::Unknown, "BANNED 10.88.0.2"},
-        {"UNBAN10.88.0.2", ConsoleInputKind::Unknown, "UNBAN10.88.0.2"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        const ConsoleInput input = parseConsoleInput({c.line, false});
-        EXPECT_EQ(input.kind, c.kind);
-        EXPECT_EQ(std::string(input.text), c.text);
-    }
-}
-
 struct ConsoleBanRun {
     test::TempFolder dir;
     ManualClock clock{1203512709, 5000};
