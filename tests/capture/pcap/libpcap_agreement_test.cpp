@@ -61,7 +61,9 @@ Reading withLibpcap(const std::filesystem::path& file) {
         }
         r.frames.push_back(
             {pcap_datalink(p), Bytes(bytes, bytes + header->caplen),
-             static_cast<std::int64_t>(header->ts.tv_sec) * 1000000 + header->ts.tv_usec});
+             // Wrapping as the reader does, for the edge files' far-off seconds.
+             static_cast<std::int64_t>(static_cast<std::uint64_t>(header->ts.tv_sec) * 1000000 +
+                                       static_cast<std::uint64_t>(header->ts.tv_usec))});
     }
     pcap_close(p);
     return r;

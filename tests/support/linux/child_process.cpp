@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
+#include <array>
+#include <cstdio>
 #include <map>
 #include <thread>
 
@@ -120,8 +120,17 @@ std::optional<int> runChild(const ChildSpec& setup, std::chrono::milliseconds ti
 }
 
 std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Not through a stream: a file of /proc whose process ends while it is read fails the read
+    // (ESRCH), which libstdc++'s stream buffer throws for. What was read stays.
+    std::string text;
+    if (std::FILE* in = std::fopen(file.c_str(), "rb")) {
+        std::array<char, 65536> buffer{};
+        std::size_t n = 0;
+        while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0)
+            text.append(buffer.data(), n);
+        std::fclose(in);
+    }
+    return text;
 }
 
 std::vector<std::string> splitLines(const std::string& text) {
