@@ -271,7 +271,9 @@ def send_some(c):
     return True
 
 
-def http_get(host, port, path, token, timeout=2.0):
+# A slow answer is not a refusal: under a sanitizer on a busy machine an answer amid a flood
+# was seen to take over 2 s.
+def http_get(host, port, path, token, timeout=5.0):
     try:
         with socket.create_connection((host, port), timeout=timeout) as s:
             s.settimeout(timeout)
