@@ -49,10 +49,13 @@ protected:
 
     int lines(const std::string& line) const { return standinLines(game, line); }
     // The error log says nothing of the server (this build's capture may write its own line).
-    bool onlyCaptureErrors() const {
+    // The error log holds nothing but the capture start's line: how it captures ("Capturing
+    // A.B.C.D through ..."), or why it cannot.
+    bool onlyCaptureLines() const {
         std::istringstream in(fileText(work / "MoniErrLog.txt"));
         for (std::string line; std::getline(in, line);) {
-            if (line.find("capture") == std::string::npos)
+            if (line.find("Capturing ") == std::string::npos &&
+                line.find("capture") == std::string::npos)
                 return false;
         }
         return true;
@@ -122,7 +125,7 @@ TEST_F(AvmoniRunsTheStandin, TheWindowedBuildIsMinimisedItsPopupClosedAndKeptRun
 
     killedAndStartedAgain(ExeType::Cpu, first);
     EXPECT_EQ(avmoni.waitForExit(90000), 0) << output();
-    EXPECT_TRUE(onlyCaptureErrors()) << output();
+    EXPECT_TRUE(onlyCaptureLines()) << output();
 }
 
 TEST_F(AvmoniRunsTheStandin, TheConsoleBuildGetsTheTimedKeyAndIsKeptRunning) {
@@ -135,7 +138,7 @@ TEST_F(AvmoniRunsTheStandin, TheConsoleBuildGetsTheTimedKeyAndIsKeptRunning) {
 
     killedAndStartedAgain(ExeType::ConsoleServer, first);
     EXPECT_EQ(avmoni.waitForExit(90000), 0) << output();
-    EXPECT_TRUE(onlyCaptureErrors()) << output();
+    EXPECT_TRUE(onlyCaptureLines()) << output();
 }
 
 } // namespace
